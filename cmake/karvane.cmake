@@ -1,0 +1,63 @@
+# Helpers that give every folder of the Layout its own target.
+#
+# karvane_library(<name> [DEPS ...])
+#   A static library of every .cpp below the calling folder. Libraries are
+#   linked whole-archive into executables (karvane_link_libraries), so an
+#   object file that only registers something from a static initialiser is
+#   never dropped by the linker.
+#
+# karvane_test_folder()
+#   One Catch2 test executable per *_tests.cpp below the calling folder,
+#   each registered with ctest case by case.
+
+set(KARVANE_INCLUDE_DIRS
+  ${PROJECT_SOURCE_DIR}/karvane
+  ${PROJECT_SOURCE_DIR}/source
+  ${PROJECT_SOURCE_DIR}/build/generated)
+
+function(karvane_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${_srcs} ${_hdrs})
+  target_include_directories(${name} PUBLIC ${KARVANE_INCLUDE_DIRS})
+  karvane_target_link(${name} PUBLIC ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES
+    UNITY_BUILD ${KARVANE_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+  set_property(GLOBAL APPEND PROPERTY KARVANE_LIBRARIES ${name})
+endfunction()
+
+# target_link_libraries that names our own libraries always with the
+# whole-archive feature: CMake refuses one library linked both ways.
+function(karvane_target_link target visibility)
+  get_property(_libs GLOBAL PROPERTY KARVANE_LIBRARIES)
+  foreach(_dep IN LISTS ARGN)
+    if(_dep IN_LIST _libs)
+      target_link_libraries(${target} ${visibility} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_dep}>")
+    else()
+      target_link_libraries(${target} ${visibility} ${_dep})
+    endif()
+  endforeach()
+endfunction()
+
+# Link every library made so far, whole-archive, in the order they were made
+# (lower layers first); mold resolves the rest regardless of order.
+function(karvane_link_libraries target)
+  get_property(_libs GLOBAL PROPERTY KARVANE_LIBRARIES)
+  karvane_target_link(${target} PRIVATE ${_libs})
+endfunction()
+
+function(karvane_test_folder)
+  file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_tests.cpp)
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" _prefix "${_rel}")
+  foreach(_src IN LISTS _tests)
+    get_filename_component(_stem ${_src} NAME_WE)
+    set(_exe "${_prefix}_${_stem}")
+    add_executable(${_exe} ${_src})
+    target_link_libraries(${_exe} PRIVATE karvane_test_support)
+    karvane_link_libraries(${_exe})
+    catch_discover_tests(${_exe} TEST_PREFIX "${_exe}: " PROPERTIES TIMEOUT 120)
+  endforeach()
+endfunction()
