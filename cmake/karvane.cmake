@@ -28,13 +28,15 @@ function(karvane_library name)
   set_property(GLOBAL APPEND PROPERTY KARVANE_LIBRARIES ${name})
 endfunction()
 
-# target_link_libraries that names our own libraries always with the
-# whole-archive feature: CMake refuses one library linked both ways.
+# target_link_libraries for our own libraries and external ones alike. Our
+# own libraries are linked only into executables (karvane_link_libraries),
+# each exactly once and whole-archive; between libraries they are just build
+# order, so no archive appears twice on a link line.
 function(karvane_target_link target visibility)
   get_property(_libs GLOBAL PROPERTY KARVANE_LIBRARIES)
   foreach(_dep IN LISTS ARGN)
     if(_dep IN_LIST _libs)
-      target_link_libraries(${target} ${visibility} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_dep}>")
+      add_dependencies(${target} ${_dep})
     else()
       target_link_libraries(${target} ${visibility} ${_dep})
     endif()
@@ -45,7 +47,9 @@ endfunction()
 # (lower layers first); mold resolves the rest regardless of order.
 function(karvane_link_libraries target)
   get_property(_libs GLOBAL PROPERTY KARVANE_LIBRARIES)
-  karvane_target_link(${target} PRIVATE ${_libs})
+  foreach(_lib IN LISTS _libs)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_lib}>")
+  endforeach()
 endfunction()
 
 function(karvane_test_folder)

@@ -10,7 +10,7 @@ if(KARVANE_CCACHE)
 endif()
 
 find_program(KARVANE_MOLD mold)
-if(KARVANE_MOLD)
+if(KARVANE_MOLD AND NOT KARVANE_FUZZ)
   add_link_options(-fuse-ld=mold)
 endif()
 
@@ -25,5 +25,10 @@ add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra -Wno-unused-p
 
 if(KARVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(KARVANE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -1,18 +1,19 @@
 #include "platform/platform_debug.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 
-void PlatformOutputDebugString(const char* pszText)
+namespace
 {
-  if (pszText)
-    std::fputs(pszText, stderr);
-}
+std::atomic<PlatformDebugOutputSink> s_pDebugOutputSink{nullptr};
+std::atomic<PlatformDebuggerProbe> s_pDebuggerProbe{nullptr};
 
-bool PlatformIsDebuggerPresent()
+bool IsTracerAttached()
 {
   // A tracer shows up as a nonzero TracerPid in /proc/self/status.
   std::ifstream status("/proc/self/status");
@@ -24,5 +25,39 @@ bool PlatformIsDebuggerPresent()
   }
   return false;
 }
+} // namespace
+
+void PlatformOutputDebugString(const char* pszText)
+{
+  if (!pszText)
+    return;
+  if (PlatformDebugOutputSink pSink = s_pDebugOutputSink.load())
+  {
+    pSink(pszText);
+    return;
+  }
+  std::fputs(pszText, stderr);
+}
+
+bool PlatformIsDebuggerPresent()
+{
+  if (PlatformDebuggerProbe pProbe = s_pDebuggerProbe.load())
+    return pProbe();
+  return IsTracerAttached();
+}
 
 void PlatformDebugBreak() { std::raise(SIGTRAP); }
+
+void PlatformFatalExit(int nCode)
+{
+  if (IsTracerAttached())
+    std::raise(SIGTRAP);
+  std::_Exit(nCode);
+}
+
+PlatformDebugOutputSink PlatformSetDebugOutputSink(PlatformDebugOutputSink pSink)
+{
+  return s_pDebugOutputSink.exchange(pSink);
+}
+
+PlatformDebuggerProbe PlatformSetDebuggerProbe(PlatformDebuggerProbe pProbe) { return s_pDebuggerProbe.exchange(pProbe); }

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class CString;
+struct SMutex;
 
 // Process-wide switch of the ordinary checks; true at start.
 extern bool g_bAssertsEnabled;
@@ -30,6 +31,14 @@ using AssertionCallback = bool (*)(const char* pszAssertion, const char* pszFile
                                    bool bImportant, bool* pBreak, bool* pIgnore);
 
 // The entry point of every failing check; returns the site's new ignore switch.
+// An installed callback sees the failure first; when it returns true, its
+// ignore switch is the result and nothing else happens. Otherwise the built-in
+// report answers (the important flag is not passed on):
+//   Debug          break flag set, switch written false, result false
+//   Ignore         switch written true, result false: the site stays active
+//   Always ignore  switch written true, result true: the site is silenced
+//   Abort          the process ends through abort()
+// An exception thrown by the callback passes through unchanged.
 bool HandleAssertion(const char* pszAssertion, const char* pszFile, int32_t nLine, bool bImportant,
                      bool* pBreak, bool* pIgnore);
 void SetAssertionCallback(AssertionCallback pCallback);
@@ -43,11 +52,28 @@ enum EAssertionAnswer : int
   ASSERTION_ABORT = 3,
 };
 
+// The built-in report of a failure that no callback took over:
+//   1. the debugger text goes to the debugger output (always);
+//   2. a site that is already silenced (bSilenced) answers Always ignore here;
+//   3. the report message goes to the engine log under "Karvane Error";
+//   4. the dialog is shown under the report mutex, one at a time across threads.
+// A failure raised on a thread that is itself showing the dialog (from inside
+// the dialog) gets the answer Ignore without a second dialog: the report mutex
+// is not recursive and the thread would wait for itself.
 int ShowAssertionReport(const char* pszAssertion, const char* pszFile, int32_t nLine, bool bSilenced);
+// The modal dialog "Assertion Failed" with the buttons Debug, Ignore (the
+// default), Always ignore and Abort; Abort ends the process at once. Answers 0-2;
+// a dialog that cannot be shown answers 3.
 int ShowAssertionDialog(const CString& sMessage);
+// The report mutex: made on first use, kept until the process ends so that a
+// check failing in a late static destructor still finds it.
+SMutex* GetAssertionMutex();
 bool IsDebuggerAttached();
+// Shows a fatal error to the user in a fresh instance of the program's own
+// executable, started with the arguments "-error_title" <title> "-error_message"
+// <message>, each text one argument as it is. Never waits for it; a failure to
+// start it is silent. The caller ends the program itself afterwards.
 void LaunchErrorProcess(const CString& sTitle, const CString& sMessage);
-
 
 #define QOR_ASSERT_SITE_(GATE, COND, TEXT, IMPORTANT)                                                  \
   do                                                                                                   \

@@ -11,6 +11,8 @@ namespace
 {
 CAssertCapture* s_pActiveCapture = nullptr;
 std::thread::id s_MainThread;
+std::mutex s_LateMutex;
+std::vector<std::string> s_LateFailures;
 
 bool FailRunningTest(const char* pszAssertion, const char* pszFile, int32_t nLine, bool bImportant, bool* pBreak,
                      bool* pIgnore)
@@ -19,9 +21,11 @@ bool FailRunningTest(const char* pszAssertion, const char* pszFile, int32_t nLin
   *pIgnore = false;
   if (std::this_thread::get_id() != s_MainThread)
   {
-    // Catch2 may only be driven from the thread running the test case.
-    std::fprintf(stderr, "engine check failed on a worker thread: %s at %s:%d\n", pszAssertion, pszFile, nLine);
-    std::abort();
+    // Catch2 may only be driven from the thread running the test case: keep
+    // the failure for the end of the test case (TakeLateAssertionFailures).
+    std::lock_guard<std::mutex> lock(s_LateMutex);
+    s_LateFailures.push_back(std::string(pszAssertion) + " at " + pszFile + ":" + std::to_string(nLine));
+    return true;
   }
   FAIL_CHECK("engine check failed" << (bImportant ? " (important)" : "") << ": " << pszAssertion << " at "
                                    << pszFile << ":" << nLine);
@@ -75,4 +79,12 @@ void InstallTestAssertionCallback()
 {
   s_MainThread = std::this_thread::get_id();
   SetAssertionCallback(&CaptureAssertion);
+}
+
+std::vector<std::string> TakeLateAssertionFailures()
+{
+  std::lock_guard<std::mutex> lock(s_LateMutex);
+  std::vector<std::string> failures;
+  failures.swap(s_LateFailures);
+  return failures;
 }

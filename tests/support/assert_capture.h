@@ -11,6 +11,7 @@
 //   REQUIRE(capture.Count("_nSize > 0") == 1);
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,5 +45,8 @@ private:
   CAssertCapture* _pPrevious;
 };
 
-// The test main's default callback (fails the running test case).
+// The test main's default callback: fails the running test case. A failure
+// on another thread is kept and taken by the test main when the test case
+// ends, which then fails the run.
 void InstallTestAssertionCallback();
+std::vector<std::string> TakeLateAssertionFailures();

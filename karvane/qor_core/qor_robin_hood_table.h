@@ -1,0 +1,795 @@
+#pragma once
+// CQorRobinHoodTable: the engine's general hash table.
+//
+// A map from keys to values, or a set when the value type is empty (the
+// default, SQorRobinHoodNoValue). All entries live in one flat slot array:
+//
+//   slots 0 .. 2^p - 1          home slots; an entry's home is hash & _TableMod
+//   the next p + 2 slots        overflow: probes run on past the last home slot
+//                               and never wrap to slot 0
+//   the last slot               the end slot (_DistancePlus1 == 255); iteration
+//                               stops there and failed lookups return it
+//
+// _DistancePlus1 is 0 for an empty slot and k + 1 for an entry k slots past its
+// home. No entry may sit further than p + 2 - 1 slots from home; an insertion
+// that would needs a bigger table. Insertion keeps the robin-hood order (an
+// entry never passes one that is further from its own home), so a failed
+// lookup stops at the first slot whose entry is closer to home than the probe.
+// Erasure shifts the following entries back instead of leaving tombstones.
+//
+// The table grows (doubling, at least to 8 buckets) when an insertion would
+// exceed the distance limit or when (size + 1) / _TableMod would exceed the
+// maximum load (0.9 by default). The divisor is the mask, not the bucket count:
+// 8 buckets hold 6 entries, 16 hold 13, 1,024 hold 920.
+//
+// Iteration runs in slot order, which depends on the hashes and on the history
+// of operations but not on the machine: tables fed the same operations iterate
+// the same way, and the game's checksums rely on that.
+//
+// Empty tables allocate nothing: they point at their type's shared two-slot
+// array (one empty home slot, one end slot), which is never written.
+//
+// Hash rules (TQorRobinHoodHash): 4- and 8-byte scalar keys (integers,
+// enumerations, pointers) hash with MurmurHash3 x86 32 over their bytes with
+// seed 0; strings with 32-bit FNV-1 up to their first zero byte, each byte
+// sign-extended. Other key types specialise TQorRobinHoodHash or pass a hasher.
+// Tables whose key or value owns memory or is wider than 8 bytes cache each
+// entry's hash in its slot, so that moving entries to a bigger array does not
+// recompute it; lookups never compare cached hashes.
+//
+// No locks: owners of shared tables guard them.
+
+#include "qor_core/MurmurHash3.h"
+#include "qor_core/assert.h"
+#include "qor_core/log.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+class CString;
+
+// 32-bit FNV-1 (multiply, then exclusive-or) over the bytes before the first
+// zero. Bytes are sign-extended first, so a byte of 0x80 or more also flips the
+// upper 24 bits; stored tables and checksums depend on that.
+inline uint32_t QorHashFnv1(const char* pszText)
+{
+  uint32_t h = 2166136261u;
+  for (; *pszText; ++pszText)
+  {
+    h *= 16777619u;
+    h ^= static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*pszText)));
+  }
+  return h;
+}
+
+// MurmurHash3 x86 32 of the key's bytes as stored, seed 0.
+template <typename TKey>
+inline uint32_t QorHashKeyBytes(const TKey& Key)
+{
+  static_assert(sizeof(TKey) == 4 || sizeof(TKey) == 8, "byte hashing is for 4- and 8-byte keys");
+  return NMurmurHash3::HashWholeBlocks(Key);
+}
+
+template <typename TKey>
+struct TQorRobinHoodHash
+{
+  static_assert(std::is_scalar_v<TKey> && (sizeof(TKey) == 4 || sizeof(TKey) == 8),
+                "this key type needs its own TQorRobinHoodHash specialisation or hasher");
+  uint32_t operator()(const TKey& Key) const { return QorHashKeyBytes(Key); }
+};
+
+template <>
+struct TQorRobinHoodHash<std::string>
+{
+  uint32_t operator()(const std::string& s) const { return QorHashFnv1(s.c_str()); }
+};
+
+template <>
+struct TQorRobinHoodHash<const char*>
+{
+  uint32_t operator()(const char* psz) const { return QorHashFnv1(psz); }
+};
+
+template <>
+struct TQorRobinHoodHash<CString>
+{
+  // A template so that this header does not need the string's definition.
+  template <typename TString>
+  uint32_t operator()(const TString& s) const
+  {
+    return QorHashFnv1(s.c_str());
+  }
+};
+
+// Key equality; C strings compare by their text, not their address.
+template <typename TKey>
+struct TQorRobinHoodEqual
+{
+  bool operator()(const TKey& a, const TKey& b) const { return a == b; }
+};
+
+template <>
+struct TQorRobinHoodEqual<const char*>
+{
+  bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) == 0; }
+};
+
+// The value type of sets.
+struct SQorRobinHoodNoValue
+{
+};
+
+namespace NQorRobinHood
+{
+template <typename T>
+constexpr bool IsPlainSmall = std::is_trivially_copyable_v<T> && sizeof(T) <= 8;
+
+// Which slots cache the hash: any whose key or value is a string, owns memory
+// or is wider than 8 bytes.
+template <typename TKey, typename TValue>
+constexpr bool CachesHash = !(IsPlainSmall<TKey> && (std::is_empty_v<TValue> || IsPlainSmall<TValue>));
+
+// Uninitialised room for one object; the table constructs and destroys it.
+template <typename T>
+struct TStorage
+{
+  alignas(T) unsigned char _Bytes[sizeof(T)];
+
+  T& Get() { return *std::launder(reinterpret_cast<T*>(_Bytes)); }
+  const T& Get() const { return *std::launder(reinterpret_cast<const T*>(_Bytes)); }
+};
+
+template <bool bCacheHash>
+struct TSlotHash
+{
+  uint32_t _Hash;
+};
+
+template <>
+struct TSlotHash<false>
+{
+};
+
+struct SNoStorage
+{
+};
+} // namespace NQorRobinHood
+
+// One slot: [cached hash], distance + 1, key, [value]. An aggregate without a
+// constructor, so that a freshly allocated array of them needs no construction
+// step besides the distances.
+template <typename TKey, typename TValue, bool bCacheHash>
+struct SQorRobinHoodSlot : NQorRobinHood::TSlotHash<bCacheHash>
+{
+  static constexpr bool IsSet = std::is_empty_v<TValue>;
+
+  uint8_t _DistancePlus1;
+  NQorRobinHood::TStorage<TKey> _KeyStorage;
+  [[no_unique_address]] std::conditional_t<IsSet, NQorRobinHood::SNoStorage, NQorRobinHood::TStorage<TValue>>
+      _ValueStorage;
+
+  const TKey& GetKey() const { return _KeyStorage.Get(); }
+
+  TValue& GetValue()
+    requires(!IsSet)
+  {
+    return _ValueStorage.Get();
+  }
+  const TValue& GetValue() const
+    requires(!IsSet)
+  {
+    return _ValueStorage.Get();
+  }
+};
+
+template <typename TKey, typename TValue = SQorRobinHoodNoValue, typename THash = TQorRobinHoodHash<TKey>,
+          bool bCacheHash = NQorRobinHood::CachesHash<TKey, TValue>, typename TEqual = TQorRobinHoodEqual<TKey>>
+class CQorRobinHoodTable
+{
+public:
+  using TSlot = SQorRobinHoodSlot<TKey, TValue, bCacheHash>;
+  static constexpr bool IsSet = TSlot::IsSet;
+  static constexpr bool CachesHash = bCacheHash;
+  static constexpr uint8_t nIteratorSentinelDistance = 255;
+  static constexpr float DefaultMaxLoad = 0.9f;
+
+  template <typename TSlotType>
+  class TIterator
+  {
+  public:
+    TIterator() : _pEntry(nullptr) {}
+    explicit TIterator(TSlotType* pEntry) : _pEntry(pEntry) {}
+    // A mutable iterator converts to a read-only one.
+    operator TIterator<const TSlotType>() const
+      requires(!std::is_const_v<TSlotType>)
+    {
+      return TIterator<const TSlotType>(_pEntry);
+    }
+
+    TSlotType& operator*() const { return *_pEntry; }
+    TSlotType* operator->() const { return _pEntry; }
+    TSlotType* GetSlot() const { return _pEntry; }
+
+    // Advancing from the end slot is reported and leaves the iterator there:
+    // stepping on would run past the slot array.
+    TIterator& operator++()
+    {
+      QOR_ASSERT_IMPORTANT(_pEntry->_DistancePlus1 != nIteratorSentinelDistance);
+      if (_pEntry->_DistancePlus1 == nIteratorSentinelDistance)
+        return *this;
+      do
+        ++_pEntry;
+      while (_pEntry->_DistancePlus1 == 0);
+      return *this;
+    }
+
+    bool operator==(const TIterator& Other) const { return _pEntry == Other._pEntry; }
+
+  private:
+    TSlotType* _pEntry;
+  };
+
+  using CIterator = TIterator<TSlot>;
+  using CConstIterator = TIterator<const TSlot>;
+
+  CQorRobinHoodTable() : _pEntries(EmptyEntries()), _Size(0), _TableMod(0), _MaxDistance(0), _MaxLoad(DefaultMaxLoad) {}
+
+  explicit CQorRobinHoodTable(float fMaxLoad)
+      : _pEntries(EmptyEntries()), _Size(0), _TableMod(0), _MaxDistance(0), _MaxLoad(fMaxLoad)
+  {
+  }
+
+  CQorRobinHoodTable(const CQorRobinHoodTable& Other)
+      : _pEntries(EmptyEntries()), _Size(0), _TableMod(0), _MaxDistance(0), _MaxLoad(Other._MaxLoad)
+  {
+    CopyEntriesFrom(Other);
+  }
+
+  CQorRobinHoodTable(CQorRobinHoodTable&& Other) noexcept
+      : _pEntries(Other._pEntries), _Size(Other._Size), _TableMod(Other._TableMod), _MaxDistance(Other._MaxDistance),
+        _MaxLoad(Other._MaxLoad)
+  {
+    Other.BecomeEmptyShared();
+  }
+
+  CQorRobinHoodTable& operator=(const CQorRobinHoodTable& Other)
+  {
+    if (this == &Other)
+      return *this;
+    Clear();
+    _MaxLoad = Other._MaxLoad;
+    CopyEntriesFrom(Other);
+    return *this;
+  }
+
+  CQorRobinHoodTable& operator=(CQorRobinHoodTable&& Other) noexcept
+  {
+    if (this == &Other)
+      return *this;
+    DestroyEntries();
+    FreeEntries(_pEntries);
+    _pEntries = Other._pEntries;
+    _Size = Other._Size;
+    _TableMod = Other._TableMod;
+    _MaxDistance = Other._MaxDistance;
+    _MaxLoad = Other._MaxLoad;
+    Other.BecomeEmptyShared();
+    return *this;
+  }
+
+  ~CQorRobinHoodTable()
+  {
+    DestroyEntries();
+    FreeEntries(_pEntries);
+  }
+
+  // Size and shape.
+  int32_t GetSize() const { return _Size; }
+  bool IsEmpty() const { return _Size == 0; }
+  // 0 while the table owns no storage.
+  int32_t GetBucketCount() const { return _TableMod == 0 ? 0 : _TableMod + 1; }
+  int32_t GetTableMod() const { return _TableMod; }
+  int32_t GetMaxDistance() const { return _MaxDistance; }
+  float GetMaxLoad() const { return _MaxLoad; }
+  void SetMaxLoad(float fMaxLoad) { _MaxLoad = fMaxLoad; }
+  bool OwnsStorage() const { return _pEntries != EmptyEntries(); }
+
+  // Iteration in slot order.
+  CIterator begin() { return CIterator(FirstOccupied()); }
+  CIterator end() { return CIterator(EndSlot()); }
+  CConstIterator begin() const { return CConstIterator(FirstOccupied()); }
+  CConstIterator end() const { return CConstIterator(EndSlot()); }
+
+  // Lookup: the key's slot, or end().
+  CIterator Find(const TKey& Key) { return FindWithHash(THash()(Key), Key); }
+  CConstIterator Find(const TKey& Key) const { return FindWithHash(THash()(Key), Key); }
+  CIterator FindWithHash(uint32_t nHash, const TKey& Key)
+  {
+    return FindIf(nHash, [&Key](const TKey& Candidate) { return TEqual()(Candidate, Key); });
+  }
+  CConstIterator FindWithHash(uint32_t nHash, const TKey& Key) const
+  {
+    return const_cast<CQorRobinHoodTable*>(this)->FindWithHash(nHash, Key);
+  }
+  // Probes from nHash's home slot with a caller's match test instead of key
+  // equality (a set of handles looked up by the text they stand for).
+  template <typename TMatch>
+  CIterator FindIf(uint32_t nHash, TMatch&& Match)
+  {
+    TSlot* pSlot = _pEntries + (nHash & static_cast<uint32_t>(_TableMod));
+    for (uint32_t d = 1; pSlot->_DistancePlus1 >= d; ++pSlot, ++d)
+    {
+      if (Match(pSlot->GetKey()))
+        return CIterator(pSlot);
+    }
+    return end();
+  }
+
+  bool Contains(const TKey& Key) const { return Find(Key) != end(); }
+
+  // The value's address, or null when the key is absent.
+  TValue* FindValue(const TKey& Key)
+    requires(!IsSet)
+  {
+    CIterator it = Find(Key);
+    return it == end() ? nullptr : &it->GetValue();
+  }
+  const TValue* FindValue(const TKey& Key) const
+    requires(!IsSet)
+  {
+    CConstIterator it = Find(Key);
+    return it == end() ? nullptr : &it->GetValue();
+  }
+
+  // The existing entry with false (its value untouched), or the new entry, its
+  // value built from Args, with true. Insert-or-assign: assign through the
+  // result when the flag is false.
+  template <typename TKeyArg, typename... TArgs>
+  std::pair<CIterator, bool> FindOrInsert(TKeyArg&& Key, TArgs&&... Args)
+  {
+    if constexpr (std::is_same_v<std::remove_cvref_t<TKeyArg>, TKey>)
+    {
+      const uint32_t nHash = THash()(Key);
+      return FindOrInsertWithHash(nHash, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+    }
+    else
+      return FindOrInsert(TKey(std::forward<TKeyArg>(Key)), std::forward<TArgs>(Args)...);
+  }
+
+  // As FindOrInsert, with the hash computed by the caller; it must be the hash
+  // the table's rule gives for the key.
+  template <typename TKeyArg, typename... TArgs>
+  std::pair<CIterator, bool> FindOrInsertWithHash(uint32_t nHash, TKeyArg&& Key, TArgs&&... Args)
+  {
+    if constexpr (std::is_same_v<std::remove_cvref_t<TKeyArg>, TKey>)
+    {
+      const auto Result = InsertImpl<true>(nHash, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+      return {CIterator(Result.first), Result.second};
+    }
+    else
+      return FindOrInsertWithHash(nHash, TKey(std::forward<TKeyArg>(Key)), std::forward<TArgs>(Args)...);
+  }
+
+  // Removes the key's entry, shifting the entries behind it back by one.
+  void Erase(const TKey& Key)
+  {
+    CIterator it = Find(Key);
+    if (it == end())
+      return;
+    TSlot* pSlot = it.GetSlot();
+    for (TSlot* pNext = pSlot + 1; pNext->_DistancePlus1 >= 2 && pNext->_DistancePlus1 != nIteratorSentinelDistance;
+         pSlot = pNext++)
+    {
+      if constexpr (bCacheHash)
+        pSlot->_Hash = pNext->_Hash;
+      MoveAssignEntry(*pSlot, *pNext);
+      pSlot->_DistancePlus1 = static_cast<uint8_t>(pNext->_DistancePlus1 - 1);
+    }
+    DestroyEntry(*pSlot);
+    pSlot->_DistancePlus1 = 0;
+    --_Size;
+  }
+
+  // Destroys every entry; the slot array stays.
+  void Clear()
+  {
+    for (TSlot* pSlot = _pEntries; _Size > 0; ++pSlot)
+    {
+      if (pSlot->_DistancePlus1 != 0)
+      {
+        DestroyEntry(*pSlot);
+        pSlot->_DistancePlus1 = 0;
+        --_Size;
+      }
+    }
+  }
+
+  // Clear followed by ShrinkToFit: gives the storage back.
+  void Reset()
+  {
+    Clear();
+    ShrinkToFit();
+  }
+
+  void ShrinkToFit()
+  {
+    if (_Size == 0)
+    {
+      FreeEntries(_pEntries);
+      BecomeEmptyShared();
+      return;
+    }
+    const int32_t nPower = FitPower(_Size);
+    if (nPower < 31 && (int64_t{1} << nPower) < int64_t{_TableMod} + 1)
+      Rehash(nPower);
+  }
+
+  // Makes room for nCount entries; never shrinks.
+  void Reserve(int32_t nCount)
+  {
+    if (nCount <= 0)
+      return;
+    const int32_t nPower = FitPower(nCount);
+    if (nPower > 30 || (int64_t{1} << nPower) > BucketCountOrOne())
+      Rehash(nPower);
+  }
+
+  // Moves every entry into a new array of 2^nPower buckets (1 <= nPower <= 30).
+  void Rehash(int32_t nPower)
+  {
+    if (nPower < 1 || nPower > 30)
+    {
+      LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR),
+                   "Invalid rehash requested for CQorRobinHoodTable (2^%d).", nPower);
+      return;
+    }
+
+    TSlot* pOld = _pEntries;
+    int32_t nLeft = _Size;
+    _Size = 0;
+    _TableMod = static_cast<int32_t>((uint32_t{1} << nPower) - 1);
+    _MaxDistance = static_cast<uint8_t>(nPower + 2);
+    _pEntries = AllocateEntries((std::size_t{1} << nPower) + static_cast<std::size_t>(nPower) + 3);
+
+    if (pOld == EmptyEntries())
+      return;
+    for (TSlot* pSlot = pOld; nLeft > 0; ++pSlot)
+    {
+      if (pSlot->_DistancePlus1 == 0)
+        continue;
+      InsertMoved(HashOfSlot(*pSlot), std::move(KeyOf(*pSlot)), *pSlot);
+      DestroyEntry(*pSlot);
+      --nLeft;
+    }
+    FreeEntries(pOld);
+  }
+
+  // The power of two of the bucket count that holds nCount entries comfortably:
+  // ceil(log2(floor(nCount * max(1.9, 1 / max load) + 1))), the product and sum
+  // in single precision, the logarithm in double.
+  int32_t FitPower(int32_t nCount) const
+  {
+    const float fFactor = std::max(1.9f, 1.0f / _MaxLoad);
+    const float fSlots = static_cast<float>(nCount) * fFactor + 1.0f;
+    const int64_t nSlots = static_cast<int64_t>(fSlots);
+    return static_cast<int32_t>(std::ceil(std::log2(static_cast<double>(nSlots))));
+  }
+
+private:
+  struct SProbe
+  {
+    TSlot* _pSlot;
+    uint32_t _nDistancePlus1;
+    bool _bFound;
+  };
+
+  static TSlot* EmptyEntries()
+  {
+    // Never written: every write path first checks the size or the distances.
+    return const_cast<TSlot*>(s_EmptyEntries);
+  }
+
+  static const TSlot s_EmptyEntries[2];
+
+  static TKey& KeyOf(TSlot& Slot) { return Slot._KeyStorage.Get(); }
+
+  static void DestroyEntry(TSlot& Slot)
+  {
+    KeyOf(Slot).~TKey();
+    if constexpr (!IsSet)
+      Slot._ValueStorage.Get().~TValue();
+  }
+
+  static void MoveAssignEntry(TSlot& To, TSlot& From)
+  {
+    KeyOf(To) = std::move(KeyOf(From));
+    if constexpr (!IsSet)
+      To._ValueStorage.Get() = std::move(From._ValueStorage.Get());
+  }
+
+  // Moves the entry of From into the empty slot To; From keeps a moved-from
+  // entry that the caller destroys or overwrites.
+  static void MoveConstructEntry(TSlot& To, TSlot& From)
+  {
+    if constexpr (bCacheHash)
+      To._Hash = From._Hash;
+    ::new (static_cast<void*>(To._KeyStorage._Bytes)) TKey(std::move(KeyOf(From)));
+    if constexpr (!IsSet)
+      ::new (static_cast<void*>(To._ValueStorage._Bytes)) TValue(std::move(From._ValueStorage.Get()));
+  }
+
+  static void SwapEntries(TSlot& a, TSlot& b)
+  {
+    using std::swap;
+    if constexpr (bCacheHash)
+      swap(a._Hash, b._Hash);
+    swap(KeyOf(a), KeyOf(b));
+    if constexpr (!IsSet)
+      swap(a._ValueStorage.Get(), b._ValueStorage.Get());
+  }
+
+  uint32_t HashOfSlot(const TSlot& Slot) const
+  {
+    if constexpr (bCacheHash)
+      return Slot._Hash;
+    else
+      return THash()(Slot.GetKey());
+  }
+
+  TSlot* EndSlot() const { return _pEntries + _TableMod + _MaxDistance + 1; }
+
+  TSlot* FirstOccupied() const
+  {
+    TSlot* pSlot = _pEntries;
+    while (pSlot->_DistancePlus1 == 0)
+      ++pSlot;
+    return pSlot;
+  }
+
+  int64_t BucketCountOrOne() const { return int64_t{_TableMod} + 1; }
+
+  void BecomeEmptyShared()
+  {
+    _pEntries = EmptyEntries();
+    _Size = 0;
+    _TableMod = 0;
+    _MaxDistance = 0;
+  }
+
+  void DestroyEntries()
+  {
+    int32_t nLeft = _Size;
+    for (TSlot* pSlot = _pEntries; nLeft > 0; ++pSlot)
+    {
+      if (pSlot->_DistancePlus1 != 0)
+      {
+        DestroyEntry(*pSlot);
+        --nLeft;
+      }
+    }
+  }
+
+  static TSlot* AllocateEntries(std::size_t nCount)
+  {
+    // A count whose byte size overflows asks for the largest size, which fails
+    // with the standard out-of-memory exception.
+    const std::size_t nMax = std::numeric_limits<std::size_t>::max();
+    const std::size_t nBytes = nCount > nMax / sizeof(TSlot) ? nMax : nCount * sizeof(TSlot);
+    void* pMemory;
+    if constexpr (alignof(TSlot) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+      pMemory = ::operator new(nBytes, std::align_val_t{alignof(TSlot)});
+    else
+      pMemory = ::operator new(nBytes);
+    TSlot* pEntries = static_cast<TSlot*>(pMemory);
+    for (std::size_t i = 0; i + 1 < nCount; ++i)
+      pEntries[i]._DistancePlus1 = 0;
+    pEntries[nCount - 1]._DistancePlus1 = nIteratorSentinelDistance;
+    return pEntries;
+  }
+
+  static void FreeEntries(TSlot* pEntries)
+  {
+    if (pEntries == EmptyEntries())
+      return;
+    if constexpr (alignof(TSlot) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+      ::operator delete(pEntries, std::align_val_t{alignof(TSlot)});
+    else
+      ::operator delete(pEntries);
+  }
+
+  SProbe ProbeFor(uint32_t nHash, const TKey& Key) const
+  {
+    TSlot* pSlot = _pEntries + (nHash & static_cast<uint32_t>(_TableMod));
+    uint32_t d = 1;
+    for (; pSlot->_DistancePlus1 >= d; ++pSlot, ++d)
+    {
+      if (TEqual()(pSlot->GetKey(), Key))
+        return {pSlot, d, true};
+    }
+    return {pSlot, d, false};
+  }
+
+  void Grow()
+  {
+    int32_t nPower;
+    if (_TableMod == 0 || _TableMod == 1 || _TableMod == 3)
+      nPower = 3;
+    else
+    {
+      nPower = 0;
+      for (int32_t k = 3; k <= 29; ++k)
+      {
+        if (_TableMod == static_cast<int32_t>((uint32_t{1} << k) - 1))
+          nPower = k + 1;
+      }
+      if (nPower == 0)
+      {
+        LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR),
+                     "CQorRobinHoodTable can't grow from from %d buckets.", _TableMod + 1);
+        std::abort();
+      }
+    }
+    if (_TableMod >= 1023)
+    {
+      // Growing while at most a tenth full means the distance limit was hit,
+      // which only a weak hash does.
+      QOR_ASSERT_IMPORTANT_MSG(_Size / (float)_TableMod > 0.1f,
+                               "_Size / ( float ) _TableMod > 0.1f && \"Warning: Probably _very_ bad hash function used.\"");
+    }
+    Rehash(nPower);
+  }
+
+  // Writes a new entry into the empty slot pSlot.
+  template <typename TKeyArg, typename... TArgs>
+  static void ConstructEntry(TSlot* pSlot, uint32_t nHash, uint32_t nDistancePlus1, TKeyArg&& Key, TArgs&&... Args)
+  {
+    static_assert(!IsSet || sizeof...(TArgs) == 0, "a set takes no value");
+    if constexpr (bCacheHash)
+      pSlot->_Hash = nHash;
+    (void)nHash;
+    ::new (static_cast<void*>(pSlot->_KeyStorage._Bytes)) TKey(std::forward<TKeyArg>(Key));
+    if constexpr (!IsSet)
+      ::new (static_cast<void*>(pSlot->_ValueStorage._Bytes)) TValue(std::forward<TArgs>(Args)...);
+    pSlot->_DistancePlus1 = static_cast<uint8_t>(nDistancePlus1);
+  }
+
+  bool LoadExceeded() const
+  {
+    return static_cast<float>(_Size + 1) / static_cast<float>(_TableMod) > _MaxLoad;
+  }
+
+  // Probe, then insert with robin-hood displacement. Public insertions check the
+  // load; re-insertions into an array the caller sized (rehash, copy) check only
+  // the distance limit, so that a copy of one entry keeps its 2 buckets.
+  template <bool bCheckLoad, typename TKeyArg, typename... TArgs>
+  std::pair<TSlot*, bool> InsertImpl(uint32_t nHash, TKeyArg&& Key, TArgs&&... Args)
+  {
+    for (;;)
+    {
+      const SProbe Probe = ProbeFor(nHash, Key);
+      if (Probe._bFound)
+        return {Probe._pSlot, false};
+      // The distance test comes first: an empty table has no distance to give
+      // and a mask of 0.
+      if (Probe._nDistancePlus1 > _MaxDistance || (bCheckLoad && LoadExceeded()))
+      {
+        Grow();
+        continue;
+      }
+
+      TSlot* const s = Probe._pSlot;
+      const uint32_t d = Probe._nDistancePlus1;
+      if (s->_DistancePlus1 == 0)
+      {
+        ConstructEntry(s, nHash, d, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+        ++_Size;
+        return {s, true};
+      }
+
+      // s holds a richer entry E: it moves on and the new entry takes s.
+      TSlot* const pNext = s + 1;
+      if (pNext->_DistancePlus1 == 0)
+      {
+        MoveConstructEntry(*pNext, *s);
+        pNext->_DistancePlus1 = static_cast<uint8_t>(s->_DistancePlus1 + 1);
+        DestroyEntry(*s);
+        ConstructEntry(s, nHash, d, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+        ++_Size;
+        return {s, true};
+      }
+
+      TSlot Carried; // storage only; holds an entry between the moves below
+      MoveConstructEntry(Carried, *s);
+      uint32_t nCarried = s->_DistancePlus1 + 1u;
+      DestroyEntry(*s);
+      ConstructEntry(s, nHash, d, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+      for (TSlot* t = pNext;; ++t)
+      {
+        if (t->_DistancePlus1 == 0)
+        {
+          MoveConstructEntry(*t, Carried);
+          DestroyEntry(Carried);
+          t->_DistancePlus1 = static_cast<uint8_t>(nCarried);
+          break;
+        }
+        if (t->_DistancePlus1 < nCarried)
+        {
+          SwapEntries(*t, Carried);
+          const uint32_t nTaken = t->_DistancePlus1 + 1u;
+          t->_DistancePlus1 = static_cast<uint8_t>(nCarried);
+          nCarried = nTaken;
+          continue;
+        }
+        if (++nCarried > _MaxDistance)
+        {
+          // The carried entry cannot land. It goes back into s and the new
+          // entry comes out again; the distance stored with it is stale, but
+          // only marks the slot as used for the rehash that follows at once.
+          TSlot NewEntry;
+          MoveConstructEntry(NewEntry, *s);
+          DestroyEntry(*s);
+          MoveConstructEntry(*s, Carried);
+          DestroyEntry(Carried);
+          s->_DistancePlus1 = static_cast<uint8_t>(nCarried);
+          Grow();
+          std::pair<TSlot*, bool> Result;
+          if constexpr (IsSet)
+            Result = InsertImpl<bCheckLoad>(nHash, std::move(KeyOf(NewEntry)));
+          else
+            Result = InsertImpl<bCheckLoad>(nHash, std::move(KeyOf(NewEntry)), std::move(NewEntry._ValueStorage.Get()));
+          DestroyEntry(NewEntry);
+          return Result;
+        }
+      }
+      ++_Size;
+      return {s, true};
+    }
+  }
+
+  // Re-inserts an entry of another array (moved, rehash) or table (copied).
+  template <typename TKeyArg, typename TSource>
+  void InsertMoved(uint32_t nHash, TKeyArg&& Key, TSource& Source)
+  {
+    if constexpr (IsSet)
+      InsertImpl<false>(nHash, std::forward<TKeyArg>(Key));
+    else if constexpr (std::is_const_v<TSource>)
+      InsertImpl<false>(nHash, std::forward<TKeyArg>(Key), Source._ValueStorage.Get());
+    else
+      InsertImpl<false>(nHash, std::forward<TKeyArg>(Key), std::move(Source._ValueStorage.Get()));
+  }
+
+  void CopyEntriesFrom(const CQorRobinHoodTable& Other)
+  {
+    if (Other._Size == 0)
+      return;
+    Rehash(FitPower(Other._Size));
+    int32_t nLeft = Other._Size;
+    for (const TSlot* pSlot = Other._pEntries; nLeft > 0; ++pSlot)
+    {
+      if (pSlot->_DistancePlus1 == 0)
+        continue;
+      InsertMoved(Other.HashOfSlot(*pSlot), pSlot->GetKey(), *pSlot);
+      --nLeft;
+    }
+  }
+
+  TSlot* _pEntries;
+  int32_t _Size;
+  int32_t _TableMod;
+  uint8_t _MaxDistance;
+  float _MaxLoad;
+};
+
+template <typename TKey, typename TValue, typename THash, bool bCacheHash, typename TEqual>
+const typename CQorRobinHoodTable<TKey, TValue, THash, bCacheHash, TEqual>::TSlot
+    CQorRobinHoodTable<TKey, TValue, THash, bCacheHash, TEqual>::s_EmptyEntries[2] = {TSlot{{}, 0, {}, {}},
+                                                                                    TSlot{{}, 255, {}, {}}};

@@ -1,0 +1,588 @@
+#include "qor_core/qor_robin_hood_table.h"
+
+#include "qor_core/MurmurHash3.h"
+#include "qor_core/log.h"
+#include "qor_core/text.h"
+#include "support/assert_capture.h"
+
+#include <catch2/catch.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+// Hash = the key itself: each key's home slot is known, so the tests can place
+// entries exactly and growth comes from the load alone unless keys share homes.
+struct SIdentityHash
+{
+  uint32_t operator()(int32_t nKey) const { return static_cast<uint32_t>(nKey); }
+};
+
+// A key whose hash is chosen by the test: many keys share one home slot.
+struct SCollidingKey
+{
+  int32_t nHome;
+  int32_t nId;
+  bool operator==(const SCollidingKey&) const = default;
+};
+
+struct SCollidingHash
+{
+  uint32_t operator()(const SCollidingKey& Key) const { return static_cast<uint32_t>(Key.nHome); }
+};
+
+// A value that counts its live instances, to catch lost or doubled entries.
+struct SCounted
+{
+  static inline int s_nAlive = 0;
+  int nValue;
+  explicit SCounted(int n = 0) : nValue(n) { ++s_nAlive; }
+  SCounted(const SCounted& Other) : nValue(Other.nValue) { ++s_nAlive; }
+  SCounted(SCounted&& Other) noexcept : nValue(Other.nValue) { ++s_nAlive; }
+  SCounted& operator=(const SCounted&) = default;
+  SCounted& operator=(SCounted&&) = default;
+  ~SCounted() { --s_nAlive; }
+};
+
+using CIdentitySet = CQorRobinHoodTable<int32_t, SQorRobinHoodNoValue, SIdentityHash>;
+using CIdentityMap = CQorRobinHoodTable<int32_t, int32_t, SIdentityHash>;
+using CCollidingMap = CQorRobinHoodTable<SCollidingKey, std::unique_ptr<int>, SCollidingHash>;
+
+// Every slot from the first to the end slot.
+template <typename TTable>
+auto* FirstSlot(TTable& Table)
+{
+  return Table.end().GetSlot() - (Table.GetTableMod() + Table.GetMaxDistance() + 1);
+}
+
+// Checks the layout rules of the table: distances in range and matching the
+// home slot of each hash, the robin-hood order (a slot's distance is at most
+// one more than its predecessor's), the overflow slot that can never be used,
+// the end slot, cached hashes and the size.
+template <typename TTable, typename THash>
+void CheckLayout(TTable& Table, THash Hash)
+{
+  auto* pSlots = FirstSlot(Table);
+  const int32_t nEnd = Table.GetTableMod() + Table.GetMaxDistance() + 1;
+  REQUIRE(pSlots[nEnd]._DistancePlus1 == 255);
+  int32_t nCount = 0;
+  int32_t nPrevious = 0;
+  for (int32_t i = 0; i < nEnd; ++i)
+  {
+    const int32_t d = pSlots[i]._DistancePlus1;
+    if (d != 0)
+    {
+      ++nCount;
+      const uint32_t nHash = Hash(pSlots[i].GetKey());
+      REQUIRE(d <= Table.GetMaxDistance());
+      REQUIRE(static_cast<uint32_t>(i - (d - 1)) == (nHash & static_cast<uint32_t>(Table.GetTableMod())));
+      if constexpr (TTable::CachesHash)
+        REQUIRE(pSlots[i]._Hash == nHash);
+    }
+    REQUIRE(d <= nPrevious + 1);
+    nPrevious = d;
+  }
+  if (Table.OwnsStorage())
+    REQUIRE(pSlots[nEnd - 1]._DistancePlus1 == 0);
+  REQUIRE(nCount == Table.GetSize());
+}
+
+template <typename TTable>
+std::vector<int32_t> KeysInOrder(const TTable& Table)
+{
+  std::vector<int32_t> Keys;
+  for (const auto& Slot : Table)
+    Keys.push_back(Slot.GetKey());
+  return Keys;
+}
+
+// Collects the lines of LogFormatted while it is the current logger.
+class CCaptureLogger : public CLogger
+{
+public:
+  void Log(int32_t, const CString&, int32_t, const CString& sText) override { _Lines.push_back(sText.c_str()); }
+  int32_t GetLoggerKind() const override { return 0; }
+  std::vector<std::string> _Lines;
+};
+
+struct SLogCapture
+{
+  SLogCapture() : pLogger(new CCaptureLogger) { SetLogger(pLogger); }
+  ~SLogCapture() { SetLogger(nullptr); }
+  CCaptureLogger* pLogger;
+};
+} // namespace
+
+TEST_CASE("Robin-hood table: an empty table allocates nothing and finds nothing", "[robinhood]")
+{
+  CQorRobinHoodTable<int32_t, int32_t> Table;
+  CHECK_FALSE(Table.OwnsStorage());
+  CHECK(Table.GetBucketCount() == 0);
+  CHECK(Table.begin() == Table.end());
+  CHECK_FALSE(Table.Contains(7));
+  CHECK(Table.FindValue(7) == nullptr);
+  Table.Erase(7);
+  Table.Clear();
+  Table.ShrinkToFit();
+  CHECK_FALSE(Table.OwnsStorage());
+  CHECK(Table.GetSize() == 0);
+
+  // Every table type shares one empty array.
+  CQorRobinHoodTable<int32_t, int32_t> Other;
+  CHECK(Other.end() == Table.end());
+}
+
+TEST_CASE("Robin-hood table: growth points follow the maximum load over the mask", "[robinhood]")
+{
+  // Bucket count -> most entries it holds before the next insertion grows it.
+  struct SLimit
+  {
+    int32_t nBuckets;
+    int32_t nMaxEntries;
+  };
+  const SLimit Limits[] = {{8, 6}, {16, 13}, {32, 27}, {64, 56}, {128, 114}, {256, 229}, {512, 459}, {1024, 920}};
+
+  CIdentitySet Table;
+  Table.FindOrInsert(0);
+  CHECK(Table.GetBucketCount() == 8);
+  CHECK(Table.GetMaxDistance() == 5);
+
+  int32_t nNext = 1;
+  for (const SLimit& Limit : Limits)
+  {
+    INFO("buckets " << Limit.nBuckets);
+    while (nNext < Limit.nMaxEntries)
+      Table.FindOrInsert(nNext++);
+    REQUIRE(Table.GetSize() == Limit.nMaxEntries);
+    CHECK(Table.GetBucketCount() == Limit.nBuckets);
+    Table.FindOrInsert(nNext++);
+    CHECK(Table.GetBucketCount() == Limit.nBuckets * 2);
+    CHECK(Table.GetMaxDistance() == std::countr_zero(static_cast<uint32_t>(Limit.nBuckets * 2)) + 2);
+  }
+  CheckLayout(Table, SIdentityHash());
+
+  SECTION("a lower maximum load grows earlier")
+  {
+    CIdentitySet Half(0.5f);
+    for (int32_t i = 0; i < 3; ++i)
+      Half.FindOrInsert(i);
+    CHECK(Half.GetBucketCount() == 8);
+    Half.FindOrInsert(3); // 4 / 7 > 0.5
+    CHECK(Half.GetBucketCount() == 16);
+  }
+}
+
+TEST_CASE("Robin-hood table: FitPower, Reserve and ShrinkToFit size the array", "[robinhood]")
+{
+  CIdentitySet Table;
+  struct SFit
+  {
+    int32_t nCount;
+    int32_t nPower;
+  };
+  for (SFit Fit : {SFit{1, 1}, SFit{2, 2}, SFit{3, 3}, SFit{4, 3}, SFit{5, 4}, SFit{7, 4}, SFit{100, 8}, SFit{1000, 11}})
+  {
+    INFO("count " << Fit.nCount);
+    CHECK(Table.FitPower(Fit.nCount) == Fit.nPower);
+  }
+  CHECK(CIdentitySet(0.25f).FitPower(100) == 9); // factor 1 / 0.25 = 4 beats 1.9
+
+  Table.Reserve(0);
+  CHECK_FALSE(Table.OwnsStorage());
+  Table.Reserve(100);
+  CHECK(Table.GetBucketCount() == 256);
+  Table.Reserve(10); // never shrinks
+  CHECK(Table.GetBucketCount() == 256);
+
+  for (int32_t i = 0; i < 50; ++i)
+    Table.FindOrInsert(i);
+  CHECK(Table.GetBucketCount() == 256);
+  Table.ShrinkToFit(); // FitPower(50) = 7
+  CHECK(Table.GetBucketCount() == 128);
+  CheckLayout(Table, SIdentityHash());
+
+  for (int32_t i = 0; i < 50; ++i)
+    Table.Erase(i);
+  CHECK(Table.GetSize() == 0);
+  CHECK(Table.GetBucketCount() == 128); // erasing keeps the buckets
+  Table.ShrinkToFit();
+  CHECK_FALSE(Table.OwnsStorage());
+  CHECK_FALSE(Table.Contains(3));
+  Table.FindOrInsert(3);
+  CHECK(Table.Contains(3));
+  CHECK(Table.GetBucketCount() == 8);
+
+  Table.Reset();
+  CHECK_FALSE(Table.OwnsStorage());
+}
+
+TEST_CASE("Robin-hood table: a rehash outside 2^1 .. 2^30 is logged and ignored", "[robinhood]")
+{
+  CAssertCapture Asserts;
+  SLogCapture Log;
+  CIdentityMap Table;
+  Table.FindOrInsert(1, 10);
+  Table.FindOrInsert(2, 20);
+  for (int32_t nPower : {0, -1, 31})
+  {
+    Table.Rehash(nPower);
+    CHECK(Table.GetBucketCount() == 8);
+    CHECK(Table.GetSize() == 2);
+    CHECK(*Table.FindValue(2) == 20);
+  }
+  REQUIRE(Log.pLogger->_Lines.size() == 3);
+  CHECK(Log.pLogger->_Lines[0] == "Invalid rehash requested for CQorRobinHoodTable (2^0).\n");
+  CHECK(Log.pLogger->_Lines[1] == "Invalid rehash requested for CQorRobinHoodTable (2^-1).\n");
+  CHECK(Log.pLogger->_Lines[2] == "Invalid rehash requested for CQorRobinHoodTable (2^31).\n");
+  CHECK(Asserts.Count() == 0);
+
+  Table.Rehash(1); // valid even though it is tight: both entries still fit
+  CHECK(Table.GetBucketCount() == 2);
+  CHECK(*Table.FindValue(1) == 10);
+  CHECK(*Table.FindValue(2) == 20);
+}
+
+TEST_CASE("Robin-hood table: FindOrInsert keeps an existing value", "[robinhood]")
+{
+  CQorRobinHoodTable<CString, CString> Table;
+  auto [it, bInserted] = Table.FindOrInsert(CString("key"), "first");
+  CHECK(bInserted);
+  auto [itAgain, bInsertedAgain] = Table.FindOrInsert(CString("key"), "second");
+  CHECK_FALSE(bInsertedAgain);
+  CHECK(itAgain == it);
+  CHECK(itAgain->GetValue() == CString("first"));
+  itAgain->GetValue() = CString("assigned"); // insert-or-assign through the result
+  CHECK(*Table.FindValue(CString("key")) == CString("assigned"));
+  CHECK(Table.GetSize() == 1);
+}
+
+TEST_CASE("Robin-hood table: displacement and backward-shift erase place entries exactly", "[robinhood]")
+{
+  // Eight buckets; key k has home slot k & 7.
+  CIdentitySet Table;
+  for (int32_t nKey : {0, 8, 1, 9, 2})
+    Table.FindOrInsert(nKey);
+  CHECK(KeysInOrder(Table) == std::vector<int32_t>{0, 8, 1, 9, 2});
+
+  // 16 has home 0 and is poorer than 1 in slot 2: it takes that slot; 1 moves
+  // on, passes 9 (equal distance, never displaced) and takes slot 4 from the
+  // richer 2, which lands in slot 5.
+  auto [it, bInserted] = Table.FindOrInsert(16);
+  CHECK(bInserted);
+  CHECK(it.GetSlot() == FirstSlot(Table) + 2);
+  CHECK(KeysInOrder(Table) == std::vector<int32_t>{0, 8, 16, 9, 1, 2});
+  std::vector<int32_t> Distances;
+  for (const auto& Slot : Table)
+    Distances.push_back(Slot._DistancePlus1);
+  CHECK(Distances == std::vector<int32_t>{1, 2, 3, 3, 4, 4});
+  CheckLayout(Table, SIdentityHash());
+
+  // Erasing 8 shifts every following entry back by one slot.
+  Table.Erase(8);
+  CHECK(KeysInOrder(Table) == std::vector<int32_t>{0, 16, 9, 1, 2});
+  CHECK(FirstSlot(Table)[5]._DistancePlus1 == 0);
+  CheckLayout(Table, SIdentityHash());
+
+  Table.Erase(42); // absent: nothing changes
+  CHECK(KeysInOrder(Table) == std::vector<int32_t>{0, 16, 9, 1, 2});
+  for (int32_t nKey : {0, 16, 9, 1, 2})
+    Table.Erase(nKey);
+  CHECK(Table.GetSize() == 0);
+  CHECK(Table.begin() == Table.end());
+  CHECK(Table.GetBucketCount() == 8);
+}
+
+TEST_CASE("Robin-hood table: keys sharing one home grow the table at the distance limit", "[robinhood]")
+{
+  CCollidingMap Table;
+  auto Insert = [&Table](int32_t nHome, int32_t nId) {
+    return Table.FindOrInsert(SCollidingKey{nHome, nId}, std::make_unique<int>(nId)).second;
+  };
+
+  SECTION("the sixth key of one home outgrows 8 buckets")
+  {
+    for (int32_t i = 0; i < 5; ++i)
+      REQUIRE(Insert(0, i));
+    CHECK(Table.GetBucketCount() == 8);
+    REQUIRE(Insert(0, 5));
+    CHECK(Table.GetBucketCount() == 16);
+    CheckLayout(Table, SCollidingHash());
+  }
+
+  SECTION("a displaced entry that would pass the limit grows the table first")
+  {
+    Table.Reserve(8);
+    REQUIRE(Table.GetBucketCount() == 16); // distance limit 6
+    Insert(0, 100);
+    for (int32_t i = 0; i < 6; ++i)
+      Insert(1, i); // slots 1 .. 6, the last at the limit
+    REQUIRE(Table.GetBucketCount() == 16);
+    // A second home-0 key takes slot 1 and would push the last home-1 key to
+    // distance 7.
+    REQUIRE(Insert(0, 101));
+    CHECK(Table.GetBucketCount() == 32);
+    CHECK(Table.GetSize() == 8);
+    CheckLayout(Table, SCollidingHash());
+    for (int32_t i = 0; i < 6; ++i)
+      CHECK(**Table.FindValue(SCollidingKey{1, i}) == i);
+    CHECK(**Table.FindValue(SCollidingKey{0, 100}) == 100);
+    CHECK(**Table.FindValue(SCollidingKey{0, 101}) == 101);
+  }
+
+  SECTION("growing a table of 1,024 buckets or more while sparse reports a bad hash")
+  {
+    CAssertCapture Capture;
+    for (int32_t i = 0; i < 12; ++i)
+      Insert(0, i);
+    CHECK(Table.GetBucketCount() == 1024); // 12 keys need a distance limit of 12
+    CHECK(Capture.Count() == 0);
+    Insert(0, 12);
+    CHECK(Table.GetBucketCount() == 2048);
+    CHECK(Capture.Count("_Size / ( float ) _TableMod > 0.1f && \"Warning: Probably _very_ bad hash function used.\"") ==
+          1);
+    CheckLayout(Table, SCollidingHash());
+  }
+}
+
+TEST_CASE("Robin-hood table: copies rebuild the entries at a fitting size", "[robinhood]")
+{
+  SECTION("a copy of one entry has 2 buckets until its next insertion")
+  {
+    CIdentityMap Source;
+    Source.FindOrInsert(5, 50);
+    CIdentityMap Copy(Source);
+    CHECK(Copy.GetBucketCount() == 2);
+    CHECK(*Copy.FindValue(5) == 50);
+    Copy.FindOrInsert(6, 60);
+    CHECK(Copy.GetBucketCount() == 8);
+    CheckLayout(Copy, SIdentityHash());
+  }
+
+  SECTION("copy assignment takes the source's load and size, or only clears")
+  {
+    CQorRobinHoodTable<int32_t, SCounted> Big;
+    for (int32_t i = 0; i < 100; ++i)
+      Big.FindOrInsert(i, i * 2);
+    CQorRobinHoodTable<int32_t, SCounted> Small(0.5f);
+    for (int32_t i = 0; i < 3; ++i)
+      Small.FindOrInsert(1000 + i, i);
+
+    Big = Small;
+    CHECK(Big.GetSize() == 3);
+    CHECK(Big.GetMaxLoad() == 0.5f);
+    CHECK(Big.GetBucketCount() == 8); // shrunk to FitPower(3)
+    CHECK(Big.FindValue(1001)->nValue == 1);
+    CHECK_FALSE(Big.Contains(5));
+
+    Big = Big; // self-assignment changes nothing
+    CHECK(Big.GetSize() == 3);
+
+    Big = CQorRobinHoodTable<int32_t, SCounted>();
+    CHECK(Big.GetSize() == 0);
+    CHECK(Big.GetMaxLoad() == 0.9f);
+    CHECK_FALSE(Big.OwnsStorage()); // moved from an empty table
+
+    CQorRobinHoodTable<int32_t, SCounted> Empty;
+    Small = static_cast<const CQorRobinHoodTable<int32_t, SCounted>&>(Empty);
+    CHECK(Small.GetSize() == 0);
+    CHECK(Small.OwnsStorage()); // Clear keeps the array
+    CHECK(SCounted::s_nAlive == 0);
+  }
+
+  SECTION("moves hand the array over and leave the source empty with its load")
+  {
+    CQorRobinHoodTable<CString, SCounted> Source(0.75f);
+    Source.FindOrInsert(CString("a"), 1);
+    Source.FindOrInsert(CString("b"), 2);
+    CQorRobinHoodTable<CString, SCounted> Target;
+    Target.FindOrInsert(CString("old"), 9);
+    Target = std::move(Source);
+    CHECK(SCounted::s_nAlive == 2);
+    CHECK(Target.GetMaxLoad() == 0.75f);
+    CHECK(Target.FindValue(CString("b"))->nValue == 2);
+    CHECK_FALSE(Target.Contains(CString("old")));
+    CHECK_FALSE(Source.OwnsStorage());
+    CHECK(Source.GetSize() == 0);
+    CHECK(Source.GetMaxLoad() == 0.75f);
+
+    CQorRobinHoodTable<CString, SCounted> Constructed(std::move(Target));
+    CHECK(Constructed.GetSize() == 2);
+    CHECK_FALSE(Target.OwnsStorage());
+  }
+  CHECK(SCounted::s_nAlive == 0);
+}
+
+TEST_CASE("Robin-hood table: iteration follows the operations, not the machine", "[robinhood]")
+{
+  auto Build = [] {
+    CQorRobinHoodTable<int32_t, int32_t> Table;
+    for (int32_t i = 0; i < 300; ++i)
+      Table.FindOrInsert(i * 7919, i);
+    for (int32_t i = 0; i < 300; i += 3)
+      Table.Erase(i * 7919);
+    return Table;
+  };
+  const auto First = Build();
+  const auto Second = Build();
+  CHECK(KeysInOrder(First) == KeysInOrder(Second));
+  CHECK(KeysInOrder(First).size() == 200);
+
+  // Advancing from the end slot is reported and stays there.
+  CAssertCapture Capture;
+  auto it = First.end();
+  ++it;
+  CHECK(it == First.end());
+  CHECK(Capture.Count("_pEntry->_DistancePlus1 != nIteratorSentinelDistance") == 1);
+  CHECK(Capture.All()[0].bImportant);
+}
+
+TEST_CASE("Robin-hood table: hash rules of plain and string keys", "[robinhood]")
+{
+  SECTION("4- and 8-byte keys hash with MurmurHash3 over their bytes, seed 0")
+  {
+    const int32_t n32 = 123456;
+    const int64_t n64 = -5;
+    const void* p = &n32;
+    CHECK(TQorRobinHoodHash<int32_t>()(n32) == MurmurHash3_x86_32(&n32, 4, 0));
+    CHECK(TQorRobinHoodHash<int64_t>()(n64) == MurmurHash3_x86_32(&n64, 8, 0));
+    CHECK(TQorRobinHoodHash<const void*>()(p) == MurmurHash3_x86_32(&p, 8, 0));
+    const uint32_t nZero = 0;
+    CHECK(TQorRobinHoodHash<uint32_t>()(nZero) == 0x2362F9DE); // the published hash of four zero bytes
+    std::mt19937_64 Random(7);
+    for (int i = 0; i < 1000; ++i)
+    {
+      const uint64_t nWide = Random();
+      const uint32_t nNarrow = static_cast<uint32_t>(nWide >> 7);
+      REQUIRE(TQorRobinHoodHash<uint64_t>()(nWide) == MurmurHash3_x86_32(&nWide, 8, 0));
+      REQUIRE(TQorRobinHoodHash<uint32_t>()(nNarrow) == MurmurHash3_x86_32(&nNarrow, 4, 0));
+    }
+  }
+
+  SECTION("strings hash with FNV-1 over sign-extended bytes up to the first zero")
+  {
+    struct SCase
+    {
+      std::string sText;
+      uint32_t nHash;
+    };
+    const SCase Cases[] = {
+        {"", 0x811c9dc5},     {"a", 0x050c5d7e},
+        {"foobar", 0x31f0b262}, // published FNV-1 values
+        {"\x80", 0xfaf3a29f},   // plain FNV-1 would give 0x050c5d9f
+        {"caf\xc3\xa9", 0xd682f171},
+        {std::string("foobar\0tail", 11), 0x31f0b262},
+    };
+    for (const SCase& Case : Cases)
+    {
+      CHECK(TQorRobinHoodHash<std::string>()(Case.sText) == Case.nHash);
+      CHECK(TQorRobinHoodHash<CString>()(CString(Case.sText)) == Case.nHash);
+      CHECK(TQorRobinHoodHash<const char*>()(Case.sText.c_str()) == Case.nHash);
+    }
+  }
+
+  SECTION("string keys compare by their whole text")
+  {
+    CQorRobinHoodTable<const char*, int32_t> ByText;
+    char Buffer[] = "name";
+    ByText.FindOrInsert("name", 1);
+    CHECK(ByText.Contains(Buffer)); // another address, the same text
+
+    CQorRobinHoodTable<std::string> Set;
+    Set.FindOrInsert(std::string("ab\0c", 4));
+    Set.FindOrInsert(std::string("ab"));
+    CHECK(Set.GetSize() == 2); // same hash, different keys
+    CHECK(Set.Contains(std::string("ab\0c", 4)));
+  }
+}
+
+TEST_CASE("Robin-hood table: slots cache the hash only for heavy entries", "[robinhood]")
+{
+  STATIC_REQUIRE_FALSE(CQorRobinHoodTable<int32_t>::CachesHash);
+  STATIC_REQUIRE_FALSE(CQorRobinHoodTable<int64_t, int64_t>::CachesHash);
+  STATIC_REQUIRE_FALSE(CQorRobinHoodTable<int32_t, void*>::CachesHash);
+  STATIC_REQUIRE(CQorRobinHoodTable<CString>::CachesHash);
+  STATIC_REQUIRE(CQorRobinHoodTable<int32_t, std::unique_ptr<int>>::CachesHash);
+  STATIC_REQUIRE(CQorRobinHoodTable<int32_t, SCollidingKey[2]>::CachesHash);
+  STATIC_REQUIRE(sizeof(CQorRobinHoodTable<int32_t>::TSlot) == 8);
+  STATIC_REQUIRE(sizeof(CQorRobinHoodTable<int32_t, int32_t>::TSlot) == 12);
+}
+
+namespace
+{
+// Runs random operations on the table and on a std::unordered_map and compares
+// them after each step; the layout is checked every so often.
+template <typename TTable, typename THash>
+void RunDifferential(uint32_t nSeed, int32_t nKeyRange, THash Hash)
+{
+  std::mt19937 Random(nSeed);
+  TTable Table;
+  std::unordered_map<int32_t, int32_t> Reference;
+  auto KeyOf = [](int32_t n) { return n; };
+  for (int32_t nStep = 0; nStep < 20000; ++nStep)
+  {
+    const int32_t nKey = static_cast<int32_t>(Random() % static_cast<uint32_t>(nKeyRange));
+    const uint32_t nOperation = Random() % 100;
+    if (nOperation < 45)
+    {
+      const int32_t nValue = static_cast<int32_t>(Random());
+      const bool bInserted = Table.FindOrInsert(KeyOf(nKey), nValue).second;
+      REQUIRE(bInserted == Reference.emplace(nKey, nValue).second);
+    }
+    else if (nOperation < 75)
+    {
+      Table.Erase(nKey);
+      Reference.erase(nKey);
+    }
+    else if (nOperation < 98)
+    {
+      const auto* pValue = Table.FindValue(nKey);
+      const auto itReference = Reference.find(nKey);
+      REQUIRE((pValue != nullptr) == (itReference != Reference.end()));
+      if (pValue)
+        REQUIRE(*pValue == itReference->second);
+    }
+    else if (nOperation == 98)
+    {
+      TTable Copy(Table);
+      Table = std::move(Copy);
+      Table.ShrinkToFit();
+    }
+    else if (Random() % 8 == 0)
+    {
+      Table.Clear();
+      Reference.clear();
+    }
+    REQUIRE(Table.GetSize() == static_cast<int32_t>(Reference.size()));
+    if (nStep % 997 == 0)
+      CheckLayout(Table, Hash);
+  }
+  CheckLayout(Table, Hash);
+  for (const auto& Slot : Table)
+    REQUIRE(Reference.at(Slot.GetKey()) == Slot.GetValue());
+}
+
+// Four keys share each hash: long probe chains and many displacements.
+struct SClusterHash
+{
+  uint32_t operator()(int32_t nKey) const { return static_cast<uint32_t>(nKey / 4) * 2654435761u; }
+};
+} // namespace
+
+TEST_CASE("Robin-hood table: random operations agree with std::unordered_map", "[robinhood]")
+{
+  const uint32_t nSeed = GENERATE(1u, 2u, 3u);
+  SECTION("MurmurHash3 keys")
+  {
+    RunDifferential<CQorRobinHoodTable<int32_t, int32_t>>(nSeed, 3000, TQorRobinHoodHash<int32_t>());
+  }
+  SECTION("clustered keys")
+  {
+    CAssertCapture Capture; // the weak hash may trip the bad-hash report
+    RunDifferential<CQorRobinHoodTable<int32_t, int32_t, SClusterHash>>(nSeed, 1500, SClusterHash());
+  }
+}
