@@ -7,8 +7,9 @@
 #   never dropped by the linker.
 #
 # karvane_test_folder()
-#   One Catch2 test executable per *_tests.cpp below the calling folder,
-#   each registered with ctest case by case.
+#   One Catch2 test executable per *_tests.cpp below the calling folder, named
+#   after its folder and file (tests/qor_core/text_tests.cpp ->
+#   qor_core_text_tests), each case registered with ctest.
 
 set(KARVANE_INCLUDE_DIRS
   ${PROJECT_SOURCE_DIR}/karvane
@@ -20,6 +21,10 @@ function(karvane_library name)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT _srcs)
+    # A folder whose first sources are still to come.
+    return()
+  endif()
   add_library(${name} STATIC ${_srcs} ${_hdrs})
   target_include_directories(${name} PUBLIC ${KARVANE_INCLUDE_DIRS})
   karvane_target_link(${name} PUBLIC ${ARG_DEPS})
@@ -54,12 +59,17 @@ endfunction()
 
 function(karvane_test_folder)
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_tests.cpp)
-  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-  string(REPLACE "/" "_" _prefix "${_rel}")
   foreach(_src IN LISTS _tests)
+    if(_src MATCHES "/fuzz/")
+      continue()
+    endif()
+    get_filename_component(_dir ${_src} DIRECTORY)
+    file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${_dir})
+    string(REPLACE "/" "_" _prefix "${_rel}")
     get_filename_component(_stem ${_src} NAME_WE)
     set(_exe "${_prefix}_${_stem}")
     add_executable(${_exe} ${_src})
+    set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${_rel})
     target_link_libraries(${_exe} PRIVATE karvane_test_support)
     karvane_link_libraries(${_exe})
     catch_discover_tests(${_exe} TEST_PREFIX "${_exe}: " PROPERTIES TIMEOUT 120)

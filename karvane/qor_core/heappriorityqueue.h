@@ -54,52 +54,58 @@ public:
     T Top = std::move(_Heap[0]);
     // Moves the last element into the root and drops the last slot.
     _Heap.RemoveAtSwap(0);
-    SiftDown(0);
+    if (!_Heap.IsEmpty())
+      SiftDown(0);
     return Top;
   }
 
 private:
-  bool Before(int a, int b) const { return _ComesBefore(_Heap[a], _Heap[b]); }
-
-  void Swap(int a, int b)
-  {
-    using std::swap;
-    swap(_Heap[a], _Heap[b]);
-  }
-
+  // Both sifts carry the moving element in hand and shift the others into
+  // the hole, which gives the same heap as swapping it step by step with
+  // fewer writes.
   void SiftUp(int i)
   {
+    T* pHeap = _Heap.GetIterStart();
+    T Moving = std::move(pHeap[i]);
     while (i > 0)
     {
       const int p = (i - 1) / 2;
-      if (Before(p, i))
-        return;
-      Swap(p, i);
+      if (_ComesBefore(pHeap[p], Moving))
+        break;
+      pHeap[i] = std::move(pHeap[p]);
       i = p;
     }
+    pHeap[i] = std::move(Moving);
   }
 
   void SiftDown(int i)
   {
     const int nSize = _Heap.GetSize();
+    T* pHeap = _Heap.GetIterStart();
+    T Moving = std::move(pHeap[i]);
     for (;;)
     {
       const int l = 2 * i + 1;
       const int r = 2 * i + 2;
       if (l >= nSize)
-        return;
+        break;
       if (r >= nSize)
       {
-        if (!Before(i, l))
-          Swap(i, l);
-        return;
+        if (!_ComesBefore(Moving, pHeap[l]))
+        {
+          pHeap[i] = std::move(pHeap[l]);
+          i = l;
+        }
+        break;
       }
-      if (Before(i, l) && Before(i, r))
-        return;
-      const int c = Before(l, r) ? l : r;
-      Swap(i, c);
+      if (_ComesBefore(Moving, pHeap[l]) && _ComesBefore(Moving, pHeap[r]))
+        break;
+      // Equal children: the right one.
+      const int c = _ComesBefore(pHeap[l], pHeap[r]) ? l : r;
+      pHeap[i] = std::move(pHeap[c]);
       i = c;
     }
+    pHeap[i] = std::move(Moving);
   }
 
   CQorArray<T> _Heap;

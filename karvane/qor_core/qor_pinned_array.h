@@ -72,9 +72,11 @@ class CQorPinnedArray
     template <typename... TArgs>
     T* Add(TArgs&&... Args)
     {
-      QOR_ASSERT(_Size < _Capacity);
-      if (_Size >= _Capacity)
+      if (_Size >= _Capacity) [[unlikely]]
+      {
+        QOR_ASSERT(_Size < _Capacity);
         return nullptr;
+      }
       T* pSlot = Slots() + _Size;
       ::new (static_cast<void*>(pSlot)) T(std::forward<TArgs>(Args)...);
       ++_Size;
@@ -83,17 +85,21 @@ class CQorPinnedArray
 
     const T& operator[](int Index) const
     {
-      QOR_ASSERT(Index >= 0 && Index < _Size && "Out of bound access");
-      if (Index < 0 || Index >= _Size)
+      if (Index < 0 || Index >= _Size) [[unlikely]]
+      {
+        QOR_ASSERT(Index >= 0 && Index < _Size && "Out of bound access");
         return NQorFallback::GetSink<T>();
+      }
       return Slots()[Index];
     }
 
     T& operator[](int Index)
     {
-      QOR_ASSERT(Index >= 0 && Index < _Size && "Out of bound access");
-      if (Index < 0 || Index >= _Size)
+      if (Index < 0 || Index >= _Size) [[unlikely]]
+      {
+        QOR_ASSERT(Index >= 0 && Index < _Size && "Out of bound access");
         return NQorFallback::GetSink<T>();
+      }
       return Slots()[Index];
     }
 
@@ -173,9 +179,11 @@ public:
 
   const T& operator[](int Index) const
   {
-    QOR_ASSERT(Index >= 0 && Index < _Size && "Index out of bound");
-    if (Index < 0 || Index >= _Size)
+    if (Index < 0 || Index >= _Size) [[unlikely]]
+    {
+      QOR_ASSERT(Index >= 0 && Index < _Size && "Index out of bound");
       return NQorFallback::GetSink<T>();
+    }
     const int nFirstCapacity = _Chunks.front().GetRaw()->GetCapacity();
     auto It = std::prev(_Chunks.end());
     while (Index < It->GetRaw()->GetCapacity() - nFirstCapacity)
@@ -205,18 +213,22 @@ public:
 
     TValue& operator*() const
     {
-      QOR_ASSERT(_TopLevelIter != _TopLevelEnd && "Trying to dereference end!");
-      if (_TopLevelIter == _TopLevelEnd)
+      if (_TopLevelIter == _TopLevelEnd) [[unlikely]]
+      {
+        QOR_ASSERT(_TopLevelIter != _TopLevelEnd && "Trying to dereference end!");
         return NQorFallback::GetSink<T>();
+      }
       return (*_TopLevelIter->GetRaw())[_nChunkIndex];
     }
     TValue* operator->() const { return &**this; }
 
     TIterator& operator++()
     {
-      QOR_ASSERT(_TopLevelIter != _TopLevelEnd && "Trying to increment past the end");
-      if (_TopLevelIter == _TopLevelEnd)
+      if (_TopLevelIter == _TopLevelEnd) [[unlikely]]
+      {
+        QOR_ASSERT(_TopLevelIter != _TopLevelEnd && "Trying to increment past the end");
         return *this;
+      }
       ++_nIndex;
       if (++_nChunkIndex >= _TopLevelIter->GetRaw()->GetSize())
       {

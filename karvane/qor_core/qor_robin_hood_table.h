@@ -43,6 +43,7 @@
 #include "qor_core/assert.h"
 #include "qor_core/log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -633,6 +634,7 @@ private:
       }
       if (nPower == 0)
       {
+        // The doubled "from" is the message as logs have always shown it.
         LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR),
                      "CQorRobinHoodTable can't grow from from %d buckets.", _TableMod + 1);
         std::abort();

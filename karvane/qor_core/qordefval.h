@@ -11,11 +11,16 @@
 //   static TQorDefVal<bool> s_bInsideDereference;   // false on every thread
 //   s_bInsideDereference = true;                    // this thread only
 //
-// The copies are held in a TBB enumerable_thread_specific keyed per instance
-// (a native thread-local slot for each TQorDefVal), so a thread started after
-// another one ended begins with the default again. The copies live until the
-// TQorDefVal dies or ResetAll runs; ForEach and ResetAll see every thread's
-// copy and must not run while other threads use theirs.
+// The copies are held in a TBB enumerable_thread_specific without a native
+// key: lookup goes by the calling thread's identifier, so any number of
+// TQorDefVal may exist without using up the platform's thread-local slots.
+// Copies are not removed when their thread ends; a thread that the system
+// later gives the same identifier finds that copy as it was left. The game's
+// users run on long-lived threads (TBB workers, task workers, the main
+// thread); anything that must start clean on a fresh thread sets its value
+// before use. The copies live until the TQorDefVal dies or ResetAll runs;
+// ForEach and ResetAll see every thread's copy and must not run while other
+// threads use theirs.
 
 #include <boost/core/noncopyable.hpp>
 #include <tbb/enumerable_thread_specific.h>
@@ -60,5 +65,5 @@ public:
   void ResetAll() { _Values.clear(); }
 
 private:
-  mutable tbb::enumerable_thread_specific<T, tbb::cache_aligned_allocator<T>, tbb::ets_key_per_instance> _Values;
+  mutable tbb::enumerable_thread_specific<T, tbb::cache_aligned_allocator<T>, tbb::ets_no_key> _Values;
 };

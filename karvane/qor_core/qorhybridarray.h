@@ -74,19 +74,25 @@ public:
     return *this;
   }
 
+  // The range test runs once on the way in; the check site is only reached
+  // when it fails, which keeps indexing as cheap as a plain bounds test.
   T& operator[](int nIndex)
   {
-    QOR_ASSERT_IMPORTANT(nIndex >= 0 && nIndex < _nSize);
-    if (nIndex < 0 || nIndex >= _nSize)
+    if (nIndex < 0 || nIndex >= _nSize) [[unlikely]]
+    {
+      QOR_ASSERT_IMPORTANT(nIndex >= 0 && nIndex < _nSize);
       return NQorFallback::GetSink<T>();
+    }
     return GetData()[nIndex];
   }
 
   const T& operator[](int nIndex) const
   {
-    QOR_ASSERT_IMPORTANT(nIndex >= 0 && nIndex < _nSize);
-    if (nIndex < 0 || nIndex >= _nSize)
+    if (nIndex < 0 || nIndex >= _nSize) [[unlikely]]
+    {
+      QOR_ASSERT_IMPORTANT(nIndex >= 0 && nIndex < _nSize);
       return NQorFallback::GetSink<T>();
+    }
     return GetData()[nIndex];
   }
 
@@ -109,8 +115,10 @@ public:
   // The same with a value-initialised element.
   T* InsertAt(int nWhere) { return EmplaceAt(nWhere); }
 
-  T* Add(const T& Value) { return EmplaceAt(_nSize, Value); }
-  T* Add(T&& Value) { return EmplaceAt(_nSize, std::move(Value)); }
+  // Appending with room to spare needs neither the position check nor the
+  // rotation of an insertion.
+  T* Add(const T& Value) { return Append(Value); }
+  T* Add(T&& Value) { return Append(std::move(Value)); }
 
   template <typename... TArgs>
   T* EmplaceAt(int nWhere, TArgs&&... Args)
@@ -283,9 +291,26 @@ private:
   int ClampInsertPosition(int nWhere) const
   {
     const int nChunkSize = _nSize;
-    QOR_ASSERT_IMPORTANT(nWhere <= nChunkSize);
-    QOR_ASSERT_IMPORTANT(nWhere >= 0);
-    return std::clamp(nWhere, 0, nChunkSize);
+    if (nWhere < 0 || nWhere > nChunkSize) [[unlikely]]
+    {
+      QOR_ASSERT_IMPORTANT(nWhere <= nChunkSize);
+      QOR_ASSERT_IMPORTANT(nWhere >= 0);
+      return std::clamp(nWhere, 0, nChunkSize);
+    }
+    return nWhere;
+  }
+
+  template <typename TValue>
+  T* Append(TValue&& Value)
+  {
+    if (_nSize < _nCapacity) [[likely]]
+    {
+      T* pSlot = GetData() + _nSize;
+      ::new (static_cast<void*>(pSlot)) T(std::forward<TValue>(Value));
+      ++_nSize;
+      return pSlot;
+    }
+    return EmplaceAt(_nSize, std::forward<TValue>(Value));
   }
 
   // Doubles the capacity until nNeeded fits. At most 2^30 elements are in the

@@ -278,6 +278,16 @@ TEST_CASE("CQorList reports misuse and does nothing harmful", "[list]")
     ++End;
     CHECK_FALSE(End.IsValid());
   }
+  SECTION("a list destroyed while locked still frees its nodes")
+  {
+    {
+      CQorList<STracked> locked;
+      locked.AddTail(STracked(1));
+      locked.Lock();
+      locked.Remove(locked.GetHead());
+    }
+    CHECK(capture.Count("IsLocked() == false") == 1);
+  }
   SECTION("DeleteAll on a locked list leaves the objects alone")
   {
     CQorList<STracked*> owned;

@@ -138,7 +138,10 @@ TEST_CASE("CQorArray grows by doubling or to the size needed", "[qorarray]")
   CHECK(capture.Count() == 0);
 }
 
-TEST_CASE("CQorArray Insert matches a reference at every index, full or not", "[qorarray]")
+// Plain elements shift as raw bytes and class elements rotate by swaps, so
+// both kinds run through the same table.
+template <typename T>
+void CheckInsertAtEveryIndex()
 {
   for (int nSize = 0; nSize <= 5; ++nSize)
     for (int nSlack = 0; nSlack <= 1; ++nSlack)
@@ -146,18 +149,24 @@ TEST_CASE("CQorArray Insert matches a reference at every index, full or not", "[
       {
         CAPTURE(nSize, nSlack, nIndex);
         SLiveCheck live;
-        CQorArray<STracked> a(nSize + nSlack);
+        CQorArray<T> a(nSize + nSlack);
         std::vector<int> expected;
         for (int i = 0; i < nSize; ++i)
         {
-          a.PushBack(STracked(i));
+          a.PushBack(T(i));
           expected.push_back(i);
         }
-        STracked* pNew = a.Insert(nIndex, STracked(100));
+        T* pNew = a.Insert(nIndex, T(100));
         expected.insert(expected.begin() + nIndex, 100);
         CHECK(Values(a) == expected);
         CHECK(pNew == a.GetIterStart() + nIndex);
       }
+}
+
+TEST_CASE("CQorArray Insert matches a reference at every index, full or not", "[qorarray]")
+{
+  CheckInsertAtEveryIndex<STracked>();
+  CheckInsertAtEveryIndex<int>();
 }
 
 TEST_CASE("CQorArray inserts an element of its own storage correctly", "[qorarray]")

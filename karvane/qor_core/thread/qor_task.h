@@ -10,9 +10,8 @@
 //   ...                      // do something else meanwhile
 //   pTask->Wait();           // runs it here if no worker has taken it yet
 //
-// Workers. A queue starts no thread by itself except on first use: the two
-// process-wide queues start their workers the first time something is posted
-// to them (ShortTasks: GetNumWorkerThreads() workers, at least one; LongTasks:
+// Workers start on first use: the two process-wide queues start their
+// workers the first time something is posted to them (ShortTasks: GetNumWorkerThreads() workers, at least one; LongTasks:
 // one), or earlier when the program calls StartTaskThreads. Their workers are
 // stopped and joined by StopTaskThreads, which the first start registers with
 // std::atexit; it therefore runs before the static destruction of the queues

@@ -1,0 +1,147 @@
+#pragma once
+// LexerToken: one token of the script format, as every lexer, reader and
+// writer passes it around, and one row of the static keyword table.
+//
+// A token is a type, a quoted mark and a zero-terminated text. The type is a
+// built-in kind below 24 (operators, literal values, white space, end of
+// input), a keyword id of the generated table (tavo_tokens.h) or a dynamic
+// token id handed out at run time (tokennames.h).
+//
+// The text lives in 256 places inside the token; only a longer one takes a
+// heap buffer of its own. A text set as a whole stays inside up to 254
+// characters (it is stored with two zero bytes behind it); characters
+// appended one by one move to the heap when they reach position 256. Copying
+// copies type, mark and text; moving hands the heap buffer over.
+//
+// Plain accessors (GetInt, GetFixedPoint ...) never report; the checked
+// conversions (ToInt, ToFixedPoint ...) answer false when the text does not
+// convert, and the reader turns that into "Malformed token".
+//
+// Not synchronised: a token belongs to one thread at a time.
+
+#include "qor_core/fixed.h"
+#include "qor_core/precise_fixpoint.h"
+#include "qor_core/qorhybridarray.h"
+#include "qor_core/text.h"
+
+#include <cstdint>
+
+// Built-in kinds of the lexers and the writer (ids below 24 that no keyword
+// has). Keyword ids are the _keyword_ constants of tavo_tokens.h.
+enum ELexerTokenKind : int32_t
+{
+  LEXER_TOKEN_EMPTY = 0,
+  LEXER_TOKEN_EQUALS = 1,
+  LEXER_TOKEN_QUOTE = 2,
+  LEXER_TOKEN_OPEN_BRACE = 3,
+  LEXER_TOKEN_CLOSE_BRACE = 4,
+  LEXER_TOKEN_OPEN_PARENTHESIS = 5,
+  LEXER_TOKEN_CLOSE_PARENTHESIS = 6,
+  LEXER_TOKEN_COMMA = 8,
+  LEXER_TOKEN_COMMENT = 9,
+  LEXER_TOKEN_NUMBER = 12,
+  LEXER_TOKEN_FIXED_POINT = 13,
+  LEXER_TOKEN_BOOL = 14,
+  LEXER_TOKEN_STRING = 15,
+  LEXER_TOKEN_LINE_BREAK = 16,
+  LEXER_TOKEN_TAB = 17,
+  LEXER_TOKEN_SPACE = 18,
+  LEXER_TOKEN_END_OF_INPUT = 19,
+  LEXER_TOKEN_UNSIGNED = 20,
+  LEXER_TOKEN_DYNAMIC_BY_TEXT = 23,
+  // Keyword rows with a fixed role in the token formats.
+  LEXER_TOKEN_NONE = 357,
+  LEXER_TOKEN_LONG_FLOAT = 359,
+  LEXER_TOKEN_GREATER_THAN = 467,
+  LEXER_TOKEN_LESS_THAN = 468,
+  LEXER_TOKEN_UNUM64 = 668,
+};
+
+constexpr int MAX_TOKEN_SIZE = 256;
+
+class LexerToken
+{
+public:
+  // Type 0, empty text, nothing allocated.
+  LexerToken() = default;
+  LexerToken(int32_t nType, const char* pszText);
+  LexerToken(int32_t nType, const CString& sText);
+  // A string (type 15).
+  explicit LexerToken(const char* pszText);
+  explicit LexerToken(const CString& sText);
+  // "%d.%03d" (type 13); see FromFixedPoint.
+  explicit LexerToken(CFixedPoint Value);
+
+  LexerToken(const LexerToken& Other) = default;
+  LexerToken(LexerToken&& Other) noexcept = default;
+  LexerToken& operator=(const LexerToken& Other) = default;
+  LexerToken& operator=(LexerToken&& Other) noexcept = default;
+  ~LexerToken() = default;
+
+  // Makers of the writer's value tokens; each clears the quoted mark.
+  static LexerToken FromInt(int32_t n);                  // 12, "%d"
+  static LexerToken FromUnsigned(uint32_t n);            // 20, "%u"
+  // 13: whole part and three unsigned decimals; a negative value with a whole
+  // part of 0 keeps its sign ("-0.500").
+  static LexerToken FromFixedPoint(CFixedPoint Value);
+  static LexerToken FromBool(bool b);                    // 14, "yes" / "no"
+  static LexerToken FromPreciseFixedPointRaw(int64_t n); // 359, "%lld" of the raw value
+  static LexerToken FromUInt64(uint64_t n);              // 668, decimal digits
+
+  // Overwrites type and text in place and clears the quoted mark.
+  void Set(int32_t nType, const char* pszText);
+  void Set(int32_t nType, const CString& sText);
+
+  int32_t GetType() const { return _nType; }
+  int32_t GetToken() const { return _nType; }
+  void SetType(int32_t nType) { _nType = nType; }
+
+  bool IsQuoted() const { return _bQuoted; }
+  void SetQuoted(bool bQuoted) { _bQuoted = bQuoted; }
+
+  // The text, zero-terminated; "" for a token that never had one.
+  const char* GetString() const { return _Text.IsEmpty() ? "" : _Text.GetData(); }
+  int32_t GetLength() const { return _nLength; }
+  // False once the text needed a heap buffer.
+  bool IsTextInline() const { return _Text.GetCapacity() <= MAX_TOKEN_SIZE; }
+
+  // Character by character, for the lexers: the text stays zero-terminated.
+  void ClearText();
+  void AppendChar(char c);
+  // Replaces the character at nIndex (0 .. length - 1).
+  void SetCharAt(int32_t nIndex, char c);
+  // Keeps the first nLength characters.
+  void TruncateText(int32_t nLength);
+
+  // Plain accessors; no report.
+  int32_t GetInt() const;          // atoi
+  int64_t GetInt64() const;        // atoll
+  uint64_t GetUInt64() const;      // strtoull base 10, 0 without a leading number
+  CFixedPoint GetFixedPoint() const;
+  bool IsYes() const;              // exactly "yes"
+  bool IsDigits() const;           // not empty, only '0' to '9'
+
+  // Checked conversions: true when the text converted.
+  bool ToInt8(int8_t& nValue) const;     // "%d", low 8 bits; 0 when nothing read
+  bool ToInt16(int16_t& nValue) const;   // "%d", low 16 bits; 0 when nothing read
+  bool ToUInt16(uint16_t& nValue) const; // "%u", low 16 bits; 0 when nothing read
+  bool ToInt(int32_t& nValue) const;     // "%i": decimal, 0x hexadecimal, 0 octal
+  bool ToUnsigned(uint32_t& nValue) const;
+  bool ToHex(uint32_t& nValue) const;
+  bool ToFloat(float& fValue) const;
+  bool ToFixedPoint(CFixedPoint& Value) const;
+  bool ToPreciseFixedPoint(CPreciseFixedPoint& Value) const;
+  bool ToInt64(int64_t& nValue) const;
+  bool ToUInt64(uint64_t& nValue) const;
+  bool ToBool(bool& bValue) const; // "yes" / "no", case ignored
+  bool ToString(CString& sValue) const;
+
+private:
+  void SetText(const char* pszText, int32_t nLength);
+
+  int32_t _nType = 0;
+  bool _bQuoted = false;
+  int32_t _nLength = 0;
+  // Characters, then at least one zero byte; empty until a text is set.
+  CQorHybridArray<char, MAX_TOKEN_SIZE> _Text;
+};
