@@ -186,9 +186,10 @@ public:
     QOR_ASSERT(nNewCapacity >= _nSize);
     if (nNewCapacity < _nSize)
     {
-      const SizeT nKeep = std::max<SizeT>(nNewCapacity, 0);
-      DestroyRange(_pData + nKeep, _pData + _nSize);
-      _nSize = nKeep;
+      // A negative capacity (an overflowed request) is taken as none at all.
+      nNewCapacity = std::max<SizeT>(nNewCapacity, 0);
+      DestroyRange(_pData + nNewCapacity, _pData + _nSize);
+      _nSize = nNewCapacity;
     }
     if (pNewData == nullptr)
     {
@@ -219,7 +220,8 @@ public:
     if (_nSize < n)
     {
       Reserve(n);
-      if constexpr (std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>)
+      if constexpr (std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T> &&
+                    !std::is_member_pointer_v<T>)
         std::memset(static_cast<void*>(_pData + _nSize), 0, static_cast<std::size_t>(n - _nSize) * sizeof(T));
       else
         for (; _nSize < n; ++_nSize)

@@ -22,8 +22,8 @@ int32_t PickWeightedIndexInArray(int32_t nTotalWeight, const CQorArray<int32_t>&
 // zero sum, without a report. A sum within 31 bits reduces the random value
 // (sign-extended, then unsigned) mod the sum; a larger sum scales the random
 // value's thousandths of 2,147,483,647 onto it. When the walk ends without a
-// choice (only a random value at or near the top of its range can get there)
-// the report "false" and nDefault.
+// choice (on a large sum, a random value at the top of its range or a negative
+// one scales past it) the report "false" and nDefault.
 int32_t PickWeightedIndexOr(int32_t nCount, const int32_t* pWeights, int32_t nRandom, int32_t nDefault);
 
 inline int32_t PickWeightedIndex(int32_t nCount, const int32_t* pWeights, int32_t nRandom)
