@@ -8,11 +8,18 @@
 // further token it marks the current token as end of input (type 19) and
 // keeps its text.
 //
-// The lexer reads its characters one by one from a CFile (GetChar, UngetChar),
-// and the file keeps the line counter and the position: GetLine is the line
-// of the last character read (it rises when the character after a line feed
-// is read, so a lone carriage return does not start a line), and a caller may
-// seek the file between tokens (the save reader does, to find its trailer).
+// The lexer reads its characters from a CFile, and the line counter and the
+// position follow the file's rules: GetLine is the line of the last character
+// read (it rises when the character after a line feed is read, so a lone
+// carriage return does not start a line), and a caller may move the file
+// between tokens (the save reader seeks to its trailer).
+//
+// Over a CMemoryFile (every file read whole into memory) the text lexer reads
+// ahead in blocks of up to WINDOW_SIZE bytes instead of calling GetChar for each
+// character, and counts lines and the position itself by the same rules; the
+// file's own line counter and position then run ahead, so ask the lexer, not
+// the file. A move of the file between tokens is noticed and reading goes on
+// from the new position. Any other file is read character by character.
 //
 // Text form (CTextLexer::NextToken):
 //   - white space is space, tab, line feed, vertical tab, form feed and
@@ -23,16 +30,17 @@
 //   - a double quote starts a string (type 15, quoted mark set) that runs to
 //     the next double quote not escaped by a backslash, or to the end of the
 //     input; backslash-quote gives a quote and two backslashes one backslash,
-//     any other backslash is kept and logged. At most 255 characters are
-//     kept; the rest is read and dropped after the "nPos < MAX_TOKEN_SIZE - 1"
-//     report;
+//     any other backslash is kept and logged. A string of 255 characters
+//     or more reports "nPos < MAX_TOKEN_SIZE - 1" and keeps its first 255;
+//     the rest is read and dropped;
 //   - anything else starts a word, which ends at white space, at a delimiter
 //     ("!#(),;<=>{}" and the double quote, left for the next token) or at the
 //     end of the input. A word is never cut; beyond 255 characters it reports
 //     "nPos < MAX_TOKEN_SIZE" and is kept whole on the heap. Its type: 12 when
 //     it begins with a digit or '-'; else the keyword or dynamic token id of
 //     its name, case ignored; else 12 when it holds only digits, '-' and '.';
-//     else 15.
+//     else 15. Lexing never makes a dynamic token: a word is one only when
+//     the game made it before (CLexer::FindOrAddDynamicToken).
 // A word that ends the input is handed out as a token like any other; the
 // next call answers that there is none.
 //
@@ -46,12 +54,12 @@
 // A lexer belongs to one thread at a time. The token name tables it looks
 // words up in are shared and guarded (tokennames.h).
 
+#include "qor_core/text.h"
 #include "qor_parser/lexertoken.h"
 #include "qor_parser/tokennames.h"
 
-#include "qor_core/text.h"
-
 #include <cstdint>
+#include <memory>
 
 class CFile;
 
@@ -78,7 +86,7 @@ public:
 
   CString GetFileName() const;
   int32_t GetLine() const;
-  // The file's position and size while the file is good, else 0.
+  // The position and size of the input while it has not ended, else 0.
   int64_t GetPosition() const;
   int64_t GetSize() const;
 
@@ -104,22 +112,64 @@ protected:
   int32_t _nByteOrderMarkMode = 0;
   bool _bPending = false;
   bool _bOwnsFile = false;
+
+  // A lexer that reads ahead of its file keeps the line and the position of
+  // its last character here; the position is -1 once the input has ended.
+  bool _bReadsAhead = false;
+  int32_t _nReadAheadLine = 1;
+  int64_t _nReadAheadPosition = 0;
 };
 
 class CTextLexer : public CLexer
 {
 public:
+  static constexpr int32_t WINDOW_SIZE = 64 * 1024;
+
   // Lexes File from its current position; File must be a text file opened
   // for reading ("!File->IsBinary()" is reported otherwise, and lexing goes
   // on). A null file is reported and gives no tokens.
   CTextLexer(CFile* File, bool bOwnsFile);
+  // Lexes the file named Path in the virtual file system, read whole into
+  // memory first (lexing then never waits on the file system). With
+  // nByteOrderMarkMode 1 a leading UTF-8 byte-order mark (EF BB BF) is
+  // skipped; with any other mode those bytes begin the first word. A file
+  // that cannot be opened is reported by CVirtualFile, one that cannot be read
+  // whole is reported too; the lexer is made all the same and gives no tokens.
+  // Errors name the file Path.
+  CTextLexer(const CString& Path, int nByteOrderMarkMode);
   ~CTextLexer() override;
 
   bool NextToken() override;
   bool IsBinary() const override { return false; }
 
 private:
-  bool ReadQuotedString();
-  void ReadWord(char cFirst);
-  void ReportNulByte() const;
+  class CFileSource;
+  class CWindowSource;
+  struct SWordCache;
+
+  template <typename TSource>
+  bool LexToken(TSource& Source);
+  template <typename TSource>
+  void ReadQuotedString(TSource& Source);
+  template <typename TSource>
+  void ReadWord(TSource& Source, char cFirst);
+  void SetText(int32_t nType, const char* pText, int32_t nLength, bool bHasNul);
+  int32_t FindWordId(const char* pszWord, int32_t nLength);
+  void ReportNulByte(int32_t nLine) const;
+
+  // Read-ahead state over a CMemoryFile: the bytes of the window not taken
+  // yet lie from _nWindowPos to _nWindowEnd; _nWindowFileEnd is the file
+  // position after the window, where the file stays unless moved by others.
+  std::unique_ptr<char[]> _pWindow;
+  int32_t _nWindowCapacity = 0;
+  int32_t _nWindowPos = 0;
+  int32_t _nWindowEnd = 0;
+  int64_t _nWindowFileEnd = -1;
+  char _cLastChar = 0;
+  bool _bWindowStarted = false;
+  bool _bEnded = false;
+
+  // Ids of the words met so far; made after the first few lookups.
+  std::unique_ptr<SWordCache> _pWordCache;
+  int32_t _nLookups = 0;
 };

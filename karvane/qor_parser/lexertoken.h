@@ -55,6 +55,9 @@ enum ELexerTokenKind : int32_t
   LEXER_TOKEN_GREATER_THAN = 467,
   LEXER_TOKEN_LESS_THAN = 468,
   LEXER_TOKEN_UNUM64 = 668,
+  // The short names code compares with, in the form of the keyword constants.
+  _eq_ = LEXER_TOKEN_EQUALS,
+  _num_ = LEXER_TOKEN_NUMBER,
 };
 
 constexpr int MAX_TOKEN_SIZE = 256;

@@ -292,6 +292,35 @@ TEST_CASE("Keywords are short, plain, distinct without case and stored as writte
   CHECK(std::string(FindStaticTokenById(467)->GetString()) == "greater_than");
 }
 
+TEST_CASE("Rows whose ids code relies on keep them, spelling and all", "[tavo_tokens]")
+{
+  struct SRow
+  {
+    int32_t nId;
+    const char* pszName;
+  };
+  const SRow aRows[] = {
+      // Variants of one word are separate rows.
+      {292, "chatmessage"}, {388, "chat_message"}, {315, "multisampling"}, {348, "multi_sampling"},
+      {200, "ordertype"}, {11985, "order_type"}, {250, "versionName"}, {13788, "version_name"},
+      // Misspellings that saves rely on.
+      {130, "dissableSprite"}, {121, "gregoriandat"}, {327, "l_portugese"}, {10422, "manuever"},
+      {19941, "add_task_force_template_to_stratecic_navy"}, {19361, "licenece_production_access_relation"},
+      // Computed ids: an army leader's deficit of skill i is 10558 + i.
+      {10558, "attack_skill_temp_deficit"}, {10559, "defense_skill_temp_deficit"},
+      {10560, "planning_skill_temp_deficit"}, {10561, "logistics_skill_temp_deficit"},
+      // Roles fixed by id elsewhere.
+      {357, "none"}, {359, "long_float"}, {668, "unum64"}, {499, "default_state"}, {65, "object"},
+      {774, "integral"}, {780, "previous_error"}, {11787, "text10"}, {11572, "MP_locked_countries"},
+      {12715, "unused_token_12715"}, {17000, "unused_token_17000"}, {15110, "peace_ai_desires"},
+  };
+  for (const SRow& Row : aRows)
+  {
+    INFO(Row.nId);
+    CHECK(std::string(FindStaticTokenById(Row.nId)->GetString()) == Row.pszName);
+  }
+}
+
 TEST_CASE("Lookups by id find every row and stand in row 0 for ids without one", "[tavo_tokens]")
 {
   for (int32_t i = 0; i < GetStaticTokenCount(); ++i)

@@ -5,6 +5,8 @@
 #include "support/assert_capture.h"
 #include "tavo_tokens.h"
 
+#include "char_by_char_file.h"
+
 #include <catch2/catch.hpp>
 
 #include <memory>
@@ -32,16 +34,29 @@ std::ostream& operator<<(std::ostream& Stream, const SToken& Token)
                 << ", line " << Token.nLine << "}";
 }
 
+enum class EReadMode
+{
+  // A CMemoryFile: the lexer reads ahead in windows and counts lines itself.
+  Window,
+  // Any other file: one GetChar per character, the file counts lines.
+  CharByChar,
+};
+
 // The input in an exact-size heap block, so that the address sanitizer sees
-// any read past it, lexed from a text-mode memory file the lexer owns.
+// any read past it, lexed from a text-mode file the lexer owns.
 class CLexedText
 {
 public:
-  explicit CLexedText(const std::string& sText, const char* pszName = "test.txt")
+  explicit CLexedText(const std::string& sText, EReadMode eMode = EReadMode::Window, const char* pszName = "test.txt")
+      : _pBuffer(new char[sText.size()])
   {
-    char* pBuffer = new char[sText.size()];
-    sText.copy(pBuffer, sText.size());
-    auto* pFile = new CMemoryFile(pBuffer, static_cast<int32_t>(sText.size()), 1, OPEN_READ, true);
+    sText.copy(_pBuffer.get(), sText.size());
+    const int32_t nSize = static_cast<int32_t>(sText.size());
+    CFile* pFile = nullptr;
+    if (eMode == EReadMode::Window)
+      pFile = new CMemoryFile(_pBuffer.get(), nSize, 1, OPEN_READ, false);
+    else
+      pFile = new CCharByCharFile(_pBuffer.get(), nSize);
     pFile->SetFileName(pszName);
     _pLexer = std::make_unique<CTextLexer>(pFile, true);
   }
@@ -55,23 +70,39 @@ public:
             _pLexer->GetLine()};
   }
 
-  // Every token up to the end of the input.
-  std::vector<SToken> All()
+  // Every token up to the end of the input; the lexer's position after each
+  // one, and after the end, goes to pPositions.
+  std::vector<SToken> All(std::vector<int64_t>* pPositions = nullptr)
   {
     std::vector<SToken> Tokens;
     while (_pLexer->NextToken())
+    {
       Tokens.push_back(Current());
+      if (pPositions != nullptr)
+        pPositions->push_back(_pLexer->GetPosition());
+    }
+    if (pPositions != nullptr)
+    {
+      pPositions->push_back(_pLexer->GetPosition());
+      pPositions->push_back(_pLexer->GetLine());
+    }
     return Tokens;
   }
 
 private:
+  std::unique_ptr<char[]> _pBuffer;
   std::unique_ptr<CTextLexer> _pLexer;
 };
 
+// Lexes through both reading modes, which must agree on every token, line and
+// position; gives the tokens.
 std::vector<SToken> Lex(const std::string& sText)
 {
-  CLexedText Text(sText);
-  return Text.All();
+  std::vector<int64_t> WindowPositions, CharPositions;
+  const std::vector<SToken> Tokens = CLexedText(sText, EReadMode::Window).All(&WindowPositions);
+  CHECK(CLexedText(sText, EReadMode::CharByChar).All(&CharPositions) == Tokens);
+  CHECK(WindowPositions == CharPositions);
+  return Tokens;
 }
 
 // Keeps every line the engine logs while it is in scope.
@@ -140,7 +171,9 @@ TEST_CASE("Text lexer gives the kind and text of each token", "[lexer]")
        "42 -7 1.5 .5 1.5.3 0x10",
        {Plain(NUM, "42"), Plain(NUM, "-7"), Plain(NUM, "1.5"), Plain(NUM, ".5"), Plain(NUM, "1.5.3"),
         Plain(NUM, "0x10")}},
-      {"dates are numbers", "start_date=1936.1.1.12", {Plain(10464, "start_date"), Plain(EQ, "="), Plain(NUM, "1936.1.1.12")}},
+      {"dates are numbers",
+       "start_date=1936.1.1.12",
+       {Plain(_start_date_, "start_date"), Plain(EQ, "="), Plain(NUM, "1936.1.1.12")}},
       {"a leading digit or minus makes a number whatever follows",
        "-abc 3dButtonType 771 -",
        {Plain(NUM, "-abc"), Plain(NUM, "3dButtonType"), Plain(NUM, "771"), Plain(NUM, "-")}},
@@ -250,26 +283,76 @@ TEST_CASE("Text lexer hands a peeked token out once", "[lexer]")
 
 TEST_CASE("Text lexer reads on from where its file was moved", "[lexer]")
 {
-  // The save reader seeks to its trailer after making the lexer.
+  const EReadMode eMode = GENERATE(EReadMode::Window, EReadMode::CharByChar);
   const std::string sText = "data = { 1 2 3 }\nchecksum = \"abc\"\n";
-  CLexedText Text(sText);
+  const int32_t nAt = static_cast<int32_t>(sText.find("checksum"));
+  CLexedText Text(sText, eMode);
   CTextLexer& Lexer = Text.Lexer();
-  REQUIRE(Lexer.NextToken());
-  REQUIRE(Lexer.GetFile()->Seek(static_cast<int32_t>(sText.find("checksum"))));
+
+  SECTION("the save reader seeks to its trailer before the first token")
+  {
+    REQUIRE(Lexer.GetFile()->Seek(nAt));
+  }
+  SECTION("or between tokens")
+  {
+    REQUIRE(Lexer.NextToken());
+    REQUIRE(Lexer.NextToken());
+    REQUIRE(Lexer.GetFile()->Seek(nAt));
+  }
   REQUIRE(Lexer.NextToken());
   CHECK(std::string(Lexer.Tok().GetString()) == "checksum");
-  CHECK(Lexer.GetPosition() == static_cast<int64_t>(sText.find("checksum") + 9));
+  // The position is after the blank that ended the word; a seek does not
+  // move the line counter.
+  CHECK(Lexer.GetPosition() == nAt + 9);
   CHECK(Lexer.GetSize() == static_cast<int64_t>(sText.size()));
+  CHECK(Lexer.GetLine() == 1);
+  REQUIRE(Lexer.NextToken());
+  REQUIRE(Lexer.NextToken());
+  CHECK(Text.Current() == Quoted("abc"));
+  CHECK_FALSE(Lexer.NextToken());
+  CHECK(Lexer.GetPosition() == 0);
+  CHECK(Lexer.GetSize() == 0);
+}
+
+TEST_CASE("Text lexer starts where the file's reader left it", "[lexer]")
+{
+  char aText[] = "ab\ncd=e";
+  CMemoryFile File(aText, 8, 1, OPEN_READ, false);
+  for (int i = 0; i < 3; ++i)
+    File.GetChar();
+  File.UngetChar();
+  CTextLexer Lexer(&File, false);
+  REQUIRE(Lexer.NextToken());
+  CHECK(std::string(Lexer.Tok().GetString()) == "cd");
+  CHECK(Lexer.GetLine() == 2);
+  CHECK(Lexer.GetPosition() == 6);
+}
+
+TEST_CASE("Text lexer reads tokens across its read-ahead windows", "[lexer]")
+{
+  // Words, strings, comments and line breaks of every length straddle the
+  // window boundaries somewhere in a text of several windows.
+  std::string sText;
+  int n = 0;
+  while (sText.size() < static_cast<size_t>(CTextLexer::WINDOW_SIZE) * 3)
+  {
+    sText += "key_" + std::to_string(n) + std::string(static_cast<size_t>(n % 7), 'k') + " = ";
+    sText += n % 3 == 0 ? "\"text " + std::to_string(n) + "\"" : std::to_string(n * 7) + ".25";
+    sText += n % 5 == 0 ? " # note\r\n" : (n % 2 ? "\n" : " {}");
+    ++n;
+  }
+  const std::vector<SToken> Tokens = Lex(sText);
+  CHECK(Tokens.size() > static_cast<size_t>(3 * n));
+  CHECK(Tokens.back().nLine > n / 3);
 }
 
 TEST_CASE("Text lexer logs a backslash that escapes nothing and keeps it", "[lexer]")
 {
   SScopedLogCapture Log;
   CHECK(Lex("x\n\"a\\nb\"") == std::vector<SToken>{Plain(_x_, "x"), Quoted("a\\nb", 2)});
-  REQUIRE(Log.pLog->Lines().size() == 1);
-  CHECK(Log.pLog->Lines()[0] ==
-        "Location: test.txt(2): Backslash followed by neither quote nor backslash, if you meant to write a single "
-        "backslash, write two backslashes.\n");
+  const std::string sExpected = "Location: test.txt(2): Backslash followed by neither quote nor backslash, if you "
+                                "meant to write a single backslash, write two backslashes.\n";
+  CHECK(Log.pLog->Lines() == std::vector<std::string>{sExpected, sExpected});
 }
 
 TEST_CASE("Text lexer limits strings and keeps long words whole", "[lexer]")
@@ -299,9 +382,10 @@ TEST_CASE("Text lexer limits strings and keeps long words whole", "[lexer]")
     {
       CAssertCapture Capture;
       CHECK(Lex(Case.sInput + " zorp") == std::vector<SToken>{Case.Expected, Plain(STR, "zorp")});
-      CHECK(Capture.Count() == (Case.pszReport != nullptr ? 1u : 0u));
+      // Once per reading mode.
+      CHECK(Capture.Count() == (Case.pszReport != nullptr ? 2u : 0u));
       if (Case.pszReport != nullptr)
-        CHECK(Capture.Count(Case.pszReport) == 1);
+        CHECK(Capture.Count(Case.pszReport) == 2);
     }
   }
 }
@@ -341,8 +425,9 @@ TEST_CASE("Text lexer copes with malformed input", "[lexer]")
       SScopedLogCapture Log;
       CAssertCapture Capture;
       CHECK(Lex(Case.sInput) == Case.Expected);
-      CHECK(Capture.Count() == Case.nReports);
-      CHECK(Log.pLog->Lines().size() == Case.nLogLines);
+      // Once per reading mode.
+      CHECK(Capture.Count() == 2 * Case.nReports);
+      CHECK(Log.pLog->Lines().size() == 2 * Case.nLogLines);
     }
   }
 }
@@ -350,7 +435,7 @@ TEST_CASE("Text lexer copes with malformed input", "[lexer]")
 TEST_CASE("Text lexer reports a NUL byte with its file and line", "[lexer]")
 {
   SScopedLogCapture Log;
-  CLexedText Text(std::string("a\n\nzo\0rp", 8), "common/zorp.txt");
+  CLexedText Text(std::string("a\n\nzo\0rp", 8), EReadMode::Window, "common/zorp.txt");
   Text.All();
   REQUIRE(Log.pLog->Lines().size() == 1);
   CHECK(Log.pLog->Lines()[0].rfind("Location: common/zorp.txt(3): NUL byte", 0) == 0);

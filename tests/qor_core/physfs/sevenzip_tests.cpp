@@ -1,0 +1,494 @@
+// The 7z archiver over archives built here with libarchive's writer (copy and
+// LZMA), read back through the archiver's operations and a mounted layer;
+// damaged, truncated and unsupported archives must be refused with the
+// layer's codes, never read past a buffer.
+
+#include "qor_core/physfs/physfs.h"
+#include "qor_core/physfs/physfs_internal.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <catch2/catch.hpp>
+#include <zlib.h>
+
+#include <locale.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const PHYSFS_Archiver& SevenZip()
+{
+  return __PHYSFS_Archiver_7Z;
+}
+
+struct STestEntry
+{
+  std::string sName;
+  std::string sData;
+  bool bDirectory = false;
+  const char* pszLink = nullptr;  // a symbolic link to this target
+};
+
+struct SBuildOptions
+{
+  const char* pszCompression = "copy";
+  bool bTimes = true;
+  long nMtime = 1700000000;
+  long nCtime = 1600000000;
+};
+
+std::string Content(size_t n, int seed)
+{
+  std::string s(n, '\0');
+  uint32_t x = 2463534242u + uint32_t(seed);
+  for (size_t i = 0; i < n; ++i)
+  {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    s[i] = (i / 100) % 2 ? char(x) : char('a' + i % 26);
+  }
+  return s;
+}
+
+// libarchive converts names through the thread's locale.
+class CUtf8Locale
+{
+public:
+  CUtf8Locale() : _Locale(newlocale(LC_ALL_MASK, "C.UTF-8", locale_t(0))), _Old(uselocale(_Locale)) {}
+  ~CUtf8Locale()
+  {
+    uselocale(_Old);
+    freelocale(_Locale);
+  }
+
+private:
+  locale_t _Locale;
+  locale_t _Old;
+};
+
+std::string Build7z(const std::vector<STestEntry>& Entries, const SBuildOptions& Options = {})
+{
+  CUtf8Locale Utf8;
+  struct archive* a = archive_write_new();
+  REQUIRE(archive_write_set_format_7zip(a) == ARCHIVE_OK);
+  REQUIRE(archive_write_set_format_option(a, "7zip", "compression", Options.pszCompression) == ARCHIVE_OK);
+  std::vector<char> Buffer(4 << 20);
+  size_t nUsed = 0;
+  REQUIRE(archive_write_open_memory(a, Buffer.data(), Buffer.size(), &nUsed) == ARCHIVE_OK);
+  for (const STestEntry& Entry : Entries)
+  {
+    struct archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname_utf8(e, Entry.sName.c_str());
+    archive_entry_set_filetype(e, Entry.bDirectory ? AE_IFDIR : Entry.pszLink ? AE_IFLNK : AE_IFREG);
+    if (Entry.pszLink)
+      archive_entry_set_symlink(e, Entry.pszLink);
+    archive_entry_set_perm(e, 0644);
+    archive_entry_set_size(e, la_int64_t(Entry.sData.size()));
+    if (Options.bTimes)
+    {
+      archive_entry_set_mtime(e, Options.nMtime, 0);
+      archive_entry_set_ctime(e, Options.nCtime, 0);
+    }
+    REQUIRE(archive_write_header(a, e) == ARCHIVE_OK);
+    if (!Entry.sData.empty())
+      REQUIRE(archive_write_data(a, Entry.sData.data(), Entry.sData.size()) == la_ssize_t(Entry.sData.size()));
+    archive_entry_free(e);
+  }
+  REQUIRE(archive_write_close(a) == ARCHIVE_OK);
+  archive_write_free(a);
+  return std::string(Buffer.data(), nUsed);
+}
+
+uint64_t GetLE(const std::string& s, size_t n, int nBytes)
+{
+  uint64_t v = 0;
+  for (int i = nBytes - 1; i >= 0; --i)
+    v = (v << 8) | uint8_t(s[n + size_t(i)]);
+  return v;
+}
+
+void PutLE32(std::string& s, size_t n, uint32_t v)
+{
+  for (int i = 0; i < 4; ++i)
+    s[n + size_t(i)] = char(v >> (8 * i));
+}
+
+uint32_t Crc(const std::string& s, size_t n, size_t nLen)
+{
+  return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(s.data() + n), uInt(nLen)));
+}
+
+// Where the next header lies, from the start header.
+size_t HeaderStart(const std::string& s)
+{
+  return 32 + size_t(GetLE(s, 12, 8));
+}
+
+// Recomputes the header CRCs after a test changed the header, so that the
+// change reaches the code behind the CRC checks.
+void FixHeaderCrcs(std::string& s)
+{
+  const size_t nStart = HeaderStart(s);
+  PutLE32(s, 28, Crc(s, nStart, size_t(GetLE(s, 20, 8))));
+  PutLE32(s, 8, Crc(s, 12, 20));
+}
+
+// Replaces the first occurrence of a byte pattern inside the next header.
+void PatchHeader(std::string& s, const std::string& sFrom, const std::string& sTo)
+{
+  const size_t nAt = s.find(sFrom, HeaderStart(s));
+  REQUIRE(nAt != std::string::npos);
+  s.replace(nAt, sFrom.size(), sTo);
+  FixHeaderCrcs(s);
+}
+
+// One archive opened over bytes kept alive here.
+struct CMounted7z
+{
+  std::string sBytes;
+  void* pArchive = nullptr;
+  int nClaimed = 0;
+  PHYSFS_ErrorCode eOpenCode = PHYSFS_ERR_OK;
+
+  explicit CMounted7z(std::string sData, int nForWriting = 0) : sBytes(std::move(sData))
+  {
+    PHYSFS_getLastErrorCode();
+    PHYSFS_Io* io = CreateMemoryStream(sBytes.data(), sBytes.size(), nullptr);
+    REQUIRE(io);
+    pArchive = SevenZip().openArchive(io, "test.7z", nForWriting, &nClaimed);
+    if (!pArchive)
+    {
+      eOpenCode = PHYSFS_getLastErrorCode();
+      io->destroy(io);
+    }
+  }
+  ~CMounted7z()
+  {
+    if (pArchive)
+      SevenZip().closeArchive(pArchive);
+  }
+  CMounted7z(const CMounted7z&) = delete;
+  CMounted7z& operator=(const CMounted7z&) = delete;
+
+  PHYSFS_Io* Open(const char* pszPath) { return SevenZip().openRead(pArchive, pszPath); }
+  int Stat(const char* pszPath, PHYSFS_Stat* pStat) { return SevenZip().stat(pArchive, pszPath, pStat); }
+};
+
+std::string ReadAll(PHYSFS_Io* io)
+{
+  std::string sOut;
+  char aBuffer[4096];
+  PHYSFS_sint64 n;
+  while ((n = io->read(io, aBuffer, sizeof(aBuffer))) > 0)
+    sOut.append(aBuffer, size_t(n));
+  return sOut;
+}
+
+// The contents of file sPath, or the error code prefixed with '!'.
+std::string OpenAndRead(CMounted7z& Archive, const char* pszPath)
+{
+  PHYSFS_getLastErrorCode();
+  PHYSFS_Io* io = Archive.Open(pszPath);
+  if (!io)
+    return "!" + std::to_string(int(PHYSFS_getLastErrorCode()));
+  const std::string s = ReadAll(io);
+  io->destroy(io);
+  return s;
+}
+
+PHYSFS_EnumerateCallbackResult CollectName(void* pData, const char*, const char* pszName, PHYSFS_FileType eType)
+{
+  static_cast<std::set<std::string>*>(pData)->insert(std::string(pszName) + (eType == PHYSFS_FILETYPE_DIRECTORY ? "/" : ""));
+  return PHYSFS_ENUM_OK;
+}
+
+std::set<std::string> List(CMounted7z& Archive, const char* pszDirectory)
+{
+  std::set<std::string> Names;
+  CHECK(SevenZip().enumerate(Archive.pArchive, pszDirectory, CollectName, pszDirectory, &Names) == PHYSFS_ENUM_OK);
+  return Names;
+}
+
+const std::vector<STestEntry> g_Sample = {
+    {"dir", "", true},
+    {"dir/a.txt", "hello hello hello"},
+    {"deep/x/y.bin", Content(200000, 1)},
+    {"empty", ""},
+    {"h\xC3\xA9\xE2\x82\xAC.txt", "unicode"},
+    {"z.bin", Content(3000, 2)},
+};
+
+}  // namespace
+
+TEST_CASE("Files of copy and LZMA archives read back with their tree and sizes", "[sevenzip]")
+{
+  const char* pszCompression = GENERATE("copy", "lzma1", "lzma2");
+  INFO(pszCompression);
+  SBuildOptions Options;
+  Options.pszCompression = pszCompression;
+  CMounted7z Archive(Build7z(g_Sample, Options));
+  REQUIRE(Archive.pArchive);
+  CHECK(Archive.nClaimed == 1);
+
+  for (const STestEntry& Entry : g_Sample)
+  {
+    INFO(Entry.sName);
+    PHYSFS_Stat Stat;
+    REQUIRE(Archive.Stat(Entry.sName.c_str(), &Stat) == 1);
+    CHECK(Stat.readonly == 1);
+    CHECK(Stat.accesstime == -1);
+    if (Entry.bDirectory)
+    {
+      CHECK(Stat.filetype == PHYSFS_FILETYPE_DIRECTORY);
+      CHECK(Stat.filesize == -1);
+      CHECK(OpenAndRead(Archive, Entry.sName.c_str()) == "!16");
+    }
+    else
+    {
+      CHECK(Stat.filetype == PHYSFS_FILETYPE_REGULAR);
+      CHECK(Stat.filesize == PHYSFS_sint64(Entry.sData.size()));
+      CHECK(OpenAndRead(Archive, Entry.sName.c_str()) == Entry.sData);
+    }
+  }
+  CHECK(List(Archive, "") == std::set<std::string>{"dir/", "deep/", "empty", "h\xC3\xA9\xE2\x82\xAC.txt", "z.bin"});
+  CHECK(List(Archive, "deep") == std::set<std::string>{"x/"});
+  CHECK(OpenAndRead(Archive, "missing") == "!11");
+  CHECK(OpenAndRead(Archive, "deep/x") == "!16");
+  PHYSFS_Stat Stat;
+  CHECK(Archive.Stat("dir/missing", &Stat) == 0);
+  CHECK(PHYSFS_getLastErrorCode() == PHYSFS_ERR_NOT_FOUND);
+}
+
+TEST_CASE("Streams of one archive stand alone and outlive it", "[sevenzip]")
+{
+  SBuildOptions Options;
+  Options.pszCompression = "lzma1";  // one solid folder: each open decodes it again
+  CMounted7z Archive(Build7z(g_Sample, Options));
+  REQUIRE(Archive.pArchive);
+  PHYSFS_Io* pBig = Archive.Open("deep/x/y.bin");
+  PHYSFS_Io* pSmall = Archive.Open("z.bin");
+  PHYSFS_Io* pEmpty = Archive.Open("empty");
+  REQUIRE(pBig);
+  REQUIRE(pSmall);
+  REQUIRE(pEmpty);
+  CHECK(pEmpty->length(pEmpty) == 0);
+  CHECK(ReadAll(pEmpty).empty());
+  SevenZip().closeArchive(Archive.pArchive);
+  Archive.pArchive = nullptr;
+  CHECK(pSmall->seek(pSmall, 1000) == 1);
+  CHECK(ReadAll(pSmall) == Content(3000, 2).substr(1000));
+  CHECK(ReadAll(pBig) == Content(200000, 1));
+  pBig->destroy(pBig);
+  pSmall->destroy(pSmall);
+  pEmpty->destroy(pEmpty);
+}
+
+TEST_CASE("stat takes its times from the archive's time tables", "[sevenzip]")
+{
+  const bool bTimes = GENERATE(true, false);
+  SBuildOptions Options;
+  Options.bTimes = bTimes;
+  CMounted7z Archive(Build7z({{"a/b.txt", "b"}, {"c.txt", "c"}}, Options));
+  REQUIRE(Archive.pArchive);
+  // "a" is known only as a parent: it answers with the first file's times.
+  for (const char* pszPath : {"a/b.txt", "c.txt", "a"})
+  {
+    INFO(pszPath);
+    PHYSFS_Stat Stat;
+    REQUIRE(Archive.Stat(pszPath, &Stat) == 1);
+    CHECK(Stat.modtime == (bTimes ? Options.nMtime : -1));
+    CHECK(Stat.createtime == (bTimes ? Options.nCtime : -1));
+  }
+}
+
+TEST_CASE("A symbolic link is an ordinary file holding its target", "[sevenzip]")
+{
+  // The format has no links; what an archiver stored for one is its target text.
+  CMounted7z Archive(Build7z({{"dir/a.txt", "aaa"}, {"link", "", false, "dir/a.txt"}}));
+  REQUIRE(Archive.pArchive);
+  PHYSFS_Stat Stat;
+  REQUIRE(Archive.Stat("link", &Stat) == 1);
+  CHECK(Stat.filetype == PHYSFS_FILETYPE_REGULAR);
+  CHECK(Stat.filesize == 9);
+  CHECK(OpenAndRead(Archive, "link") == "dir/a.txt");
+}
+
+TEST_CASE("A file whose bytes do not match their CRC cannot be opened, the rest can", "[sevenzip]")
+{
+  std::string s = Build7z({{"a.txt", "first file"}, {"b.txt", "second file"}});
+  const size_t nAt = s.find("first file");
+  REQUIRE(nAt != std::string::npos);
+  s[nAt] = 'F';
+  CMounted7z Archive(s);
+  REQUIRE(Archive.pArchive);
+  CHECK(OpenAndRead(Archive, "a.txt") == "!18");
+  PHYSFS_Stat Stat;
+  CHECK(Archive.Stat("a.txt", &Stat) == 1);
+  CHECK(Stat.filesize == 10);
+  CHECK(OpenAndRead(Archive, "b.txt") == "second file");
+}
+
+TEST_CASE("Methods libarchive cannot decode are refused as unsupported", "[sevenzip]")
+{
+  SECTION("an entry's folder")
+  {
+    // Copy archives hold one folder per file; the first one's coder becomes
+    // an unknown method id.
+    std::string s = Build7z({{"a.txt", "aaaa"}, {"b.txt", "bbbb"}});
+    PatchHeader(s, std::string("\x0B\x02\x00\x01\x01\x00", 6), std::string("\x0B\x02\x00\x01\x01\x7F", 6));
+    CMounted7z Archive(s);
+    REQUIRE(Archive.pArchive);
+    CHECK(OpenAndRead(Archive, "a.txt") == "!6");
+    CHECK(OpenAndRead(Archive, "b.txt") == "bbbb");
+  }
+  SECTION("the packed header")
+  {
+    SBuildOptions Options;
+    Options.pszCompression = "lzma1";
+    std::string s = Build7z({{"a.txt", "aaaa"}, {"b.txt", "bbbb"}}, Options);  // big enough to be packed
+    REQUIRE(s[HeaderStart(s)] == 0x17);
+    PatchHeader(s, std::string("\x23\x03\x01\x01", 4), std::string("\x23\x03\x01\x7F", 4));
+    CMounted7z Archive(s);
+    CHECK_FALSE(Archive.pArchive);
+    CHECK(Archive.nClaimed == 1);
+    CHECK(Archive.eOpenCode == PHYSFS_ERR_UNSUPPORTED);
+  }
+}
+
+TEST_CASE("Archives that are not 7z, or are damaged, are refused with the layer's codes", "[sevenzip]")
+{
+  const std::string sGood = Build7z(g_Sample);
+  std::string sBadStartCrc = sGood;
+  sBadStartCrc[8] ^= 1;
+  std::string sBadHeaderCrc = sGood;
+  sBadHeaderCrc[HeaderStart(sGood) + 3] ^= 0x40;
+  std::string sHugeHeader = sGood;
+  PutLE32(sHugeHeader, 20, 0x7FFFFFF0);
+  PutLE32(sHugeHeader, 8, Crc(sHugeHeader, 12, 20));
+  std::string sFarHeader = sGood;
+  PutLE32(sFarHeader, 16, 0x100);  // next-header offset beyond 1 TiB
+  PutLE32(sFarHeader, 8, Crc(sFarHeader, 12, 20));
+  std::string sHugeCount = sGood;
+  PatchHeader(sHugeCount, std::string("\x05\x06", 2), std::string("\x05\xFE\xFF\xFF\xFF\xFF", 6));
+
+  struct SCase
+  {
+    const char* pszWhat;
+    std::string sBytes;
+    int nClaimed;
+    PHYSFS_ErrorCode eCode;
+  };
+  const SCase aCases[] = {
+      {"empty", "", 0, PHYSFS_ERR_UNSUPPORTED},
+      {"another file", "PK\x03\x04 not a 7z archive", 0, PHYSFS_ERR_UNSUPPORTED},
+      {"signature only", sGood.substr(0, 6), 1, PHYSFS_ERR_CORRUPT},
+      {"start header cut", sGood.substr(0, 20), 1, PHYSFS_ERR_CORRUPT},
+      {"header cut", sGood.substr(0, sGood.size() - 5), 1, PHYSFS_ERR_CORRUPT},
+      {"bad start header CRC", sBadStartCrc, 1, PHYSFS_ERR_CORRUPT},
+      {"bad header CRC", sBadHeaderCrc, 1, PHYSFS_ERR_CORRUPT},
+      {"header larger than the archive", sHugeHeader, 1, PHYSFS_ERR_CORRUPT},
+      {"header beyond the archive", sFarHeader, 1, PHYSFS_ERR_CORRUPT},
+      {"absurd file count", sHugeCount, 1, PHYSFS_ERR_CORRUPT},
+  };
+  for (const SCase& Case : aCases)
+  {
+    INFO(Case.pszWhat);
+    CMounted7z Archive(Case.sBytes);
+    CHECK_FALSE(Archive.pArchive);
+    CHECK(Archive.nClaimed == Case.nClaimed);
+    CHECK(Archive.eOpenCode == Case.eCode);
+  }
+
+  CMounted7z ForWriting(sGood, 1);
+  CHECK_FALSE(ForWriting.pArchive);
+  CHECK(ForWriting.nClaimed == 0);
+  CHECK(ForWriting.eOpenCode == PHYSFS_ERR_READ_ONLY);
+
+  CMounted7z Archive(sGood);
+  REQUIRE(Archive.pArchive);
+  CHECK(SevenZip().openWrite(Archive.pArchive, "new") == nullptr);
+  CHECK(PHYSFS_getLastErrorCode() == PHYSFS_ERR_READ_ONLY);
+  CHECK(SevenZip().mkdir(Archive.pArchive, "new") == 0);
+  CHECK(PHYSFS_getLastErrorCode() == PHYSFS_ERR_READ_ONLY);
+}
+
+TEST_CASE("Names that would leave the archive's top are refused at mount", "[sevenzip]")
+{
+  const char* pszName = GENERATE("../up.txt", "a/../../up.txt", "./a.txt", "/abs.txt", "a//b.txt");
+  INFO(pszName);
+  // libarchive's writer cleans names itself, so the bad name replaces a
+  // placeholder of the same length in the header's UTF-16 names.
+  const std::string sBad = pszName;
+  std::string s = Build7z({{"a", "x"}, {std::string(sBad.size(), 'n'), "y"}});
+  std::string sFrom, sTo;
+  for (char c : sBad)
+  {
+    sFrom += std::string("n\0", 2);
+    sTo += std::string(1, c) + std::string(1, '\0');
+  }
+  PatchHeader(s, sFrom, sTo);
+  CMounted7z Archive(s);
+  CHECK_FALSE(Archive.pArchive);
+  CHECK(Archive.eOpenCode == PHYSFS_ERR_CORRUPT);
+}
+
+TEST_CASE("No single damaged byte makes the archiver misbehave", "[sevenzip]")
+{
+  // Every byte of a small archive flipped in turn; whatever libarchive makes
+  // of it, the archiver must answer without touching memory it does not own
+  // (the sanitizer build checks that).
+  const char* pszCompression = GENERATE("copy", "lzma2");
+  SBuildOptions Options;
+  Options.pszCompression = pszCompression;
+  const std::string sGood = Build7z({{"d/a.txt", "alpha alpha"}, {"b.txt", Content(300, 3)}, {"e", ""}}, Options);
+  for (size_t i = 0; i < sGood.size(); ++i)
+  {
+    for (const uint8_t nMask : {uint8_t(0x01), uint8_t(0xFF)})
+    {
+      std::string s = sGood;
+      s[i] = char(uint8_t(s[i]) ^ nMask);
+      CMounted7z Archive(s);
+      if (!Archive.pArchive)
+      {
+        CHECK(Archive.eOpenCode != PHYSFS_ERR_OK);
+        continue;
+      }
+      for (const char* pszPath : {"d/a.txt", "b.txt", "e"})
+      {
+        PHYSFS_Stat Stat;
+        if (Archive.Stat(pszPath, &Stat) && Stat.filetype == PHYSFS_FILETYPE_REGULAR)
+        {
+          const std::string sRead = OpenAndRead(Archive, pszPath);
+          if (sRead.empty() || sRead[0] != '!')
+            CHECK(PHYSFS_sint64(sRead.size()) == Stat.filesize);
+        }
+      }
+    }
+  }
+}
+
+TEST_CASE("A started layer mounts 7z archives by content", "[sevenzip]")
+{
+  REQUIRE(PHYSFS_init(nullptr) == 1);
+  const std::string sArchive = Build7z(g_Sample, SBuildOptions{"lzma2"});
+  CHECK(PHYSFS_mountMemory(sArchive.data(), sArchive.size(), nullptr, "data.7z", "mods", 1) == 1);
+  PHYSFS_File* pFile = PHYSFS_openRead("mods/dir/a.txt");
+  REQUIRE(pFile);
+  char aBuffer[64] = {};
+  CHECK(PHYSFS_readBytes(pFile, aBuffer, sizeof(aBuffer)) == 17);
+  CHECK(std::string(aBuffer) == "hello hello hello");
+  PHYSFS_close(pFile);
+  CHECK(PHYSFS_isDirectory("mods/deep/x") == 1);
+  bool bListed = false;
+  for (const PHYSFS_ArchiveInfo** pInfo = PHYSFS_supportedArchiveTypes(); *pInfo; ++pInfo)
+    bListed |= strcmp((*pInfo)->extension, "7Z") == 0 && strcmp((*pInfo)->description, "7zip archives") == 0;
+  CHECK(bListed);
+  PHYSFS_deinit();
+}
