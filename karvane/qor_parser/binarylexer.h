@@ -12,7 +12,7 @@
 //   13    int32 CFixedPoint raw (x 1000)   13, CFixedPoint::ToString ("1.5", "2", "-0.25")
 //   14    1 byte, 0 false, else true       14, "yes" / "no"
 //   15    uint16 n, n bytes                15, the bytes, quoted mark set (below)
-//   20    uint32                           12 (sic), unsigned decimal
+//   20    uint32                           12 (a plain number), unsigned decimal
 //   23    uint16 n, n bytes: a name        the name's token id (case ignored), or 12; the name as text
 //   359   int64 precise fixed-point raw    359, "%lld" of the raw value
 //   668   uint64                           668, decimal
@@ -89,6 +89,7 @@ public:
   EBinLexerError GetError() const { return _eError; }
   // What was wrong and at which byte; empty without an error.
   const CString& GetErrorText() const { return _sError; }
+  CString GetStreamError() const override { return HasError() ? _sError : CString(); }
   // The code of the record that failed.
   int32_t GetErrorCode() const { return _nErrorCode; }
 

@@ -76,6 +76,9 @@ public:
   // token left pending by Peek is handed out without reading.
   virtual bool NextToken() = 0;
   virtual bool IsBinary() const = 0;
+  // Why the input ended early (a damaged binary stream), or empty when it
+  // ended cleanly. Readers report it instead of completing the object.
+  virtual CString GetStreamError() const { return CString(); }
 
   // Reads the next token unless one is pending, and leaves it pending. Gives
   // the result the pending NextToken will give.

@@ -47,7 +47,9 @@ void CPersistent::Read(CReader& Reader)
     if (!bHaveToken || Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     {
       Lexer.NextToken();
-      if (!bHaveToken && bInBlock)
+      if (!bHaveToken && !Lexer.GetStreamError().IsEmpty())
+        Reader.AddError(Lexer.GetStreamError());
+      else if (!bHaveToken && bInBlock)
         Reader.AddError("Expected closing brace");
       if (Reader.HasNoErrors())
       {

@@ -579,8 +579,10 @@ void CReader::ReadColor(float& fRed, float& fGreen, float& fBlue)
         Store();
         return;
       }
+      // Binary saves carry colour components written as fixed points.
       float f = 0.0f;
-      if (Lexer.Tok().GetType() != LEXER_TOKEN_NUMBER || !Lexer.Tok().ToFloat(f))
+      const int nType = Lexer.Tok().GetType();
+      if ((nType != LEXER_TOKEN_NUMBER && nType != LEXER_TOKEN_FIXED_POINT) || !Lexer.Tok().ToFloat(f))
         ReportMalformedToken();
       else
         fComponent = f;

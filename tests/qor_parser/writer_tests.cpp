@@ -269,19 +269,22 @@ TEST_CASE("Writer: binary records of the value writers", "[writer][binary]")
          W.WriteIntList(_dir_, Values);
        },
        Bytes({0x19, 0, 1, 0, 3, 0, 0x0C, 0, 7, 0, 0, 0, 4, 0})},
-      {"inline block", [](CWriter& W) {
+      {"inline block",
+       [](CWriter& W) {
          W.BeginInlineBlock();
          W.WriteInlineInt(_x_, 1);
          W.EndInlineBlock();
        },
        Bytes({3, 0, 0x20, 0, 1, 0, 0x0C, 0, 1, 0, 0, 0, 4, 0})},
-      {"operators", [](CWriter& W) {
+      {"operators",
+       [](CWriter& W) {
          W.WriteLexerToken(LexerToken(LEXER_TOKEN_GREATER_THAN, ">"));
          W.WriteLexerToken(LexerToken(LEXER_TOKEN_LESS_THAN, "<"));
          W.WriteLexerToken(LexerToken(LEXER_TOKEN_TAB, "\t"));
        },
        Bytes({0xD3, 0x01, 0xD4, 0x01})},
-      {"tokens from their text", [](CWriter& W) {
+      {"tokens from their text",
+       [](CWriter& W) {
          W.WriteLexerToken(LexerToken(LEXER_TOKEN_NUMBER, "007"));
          W.WriteLexerToken(LexerToken(LEXER_TOKEN_NUMBER, "1.5"));
          W.WriteLexerToken(LexerToken(LEXER_TOKEN_UNSIGNED, "4294967297"));
@@ -669,7 +672,7 @@ public:
 // The binary form carries the triple's values as fixed-point records (type
 // 13), which the reader's colour form has to take as numbers as the text
 // form's type 12.
-TEST_CASE("Writer: a fixed-point triple reads back as a colour", "[writer][roundtrip][!mayfail]")
+TEST_CASE("Writer: a fixed-point triple reads back as a colour", "[writer][roundtrip]")
 {
   const EForm eForm = GENERATE(EForm::Text, EForm::Binary);
   INFO(FormName(eForm) << " form");
@@ -684,4 +687,32 @@ TEST_CASE("Writer: a fixed-point triple reads back as a colour", "[writer][round
   CHECK(Capture.Count() == 0);
   for (int i = 0; i < 3; ++i)
     CHECK(Read.aColor[i] == Approx(Written.aColor[i]).margin(0.001));
+}
+
+namespace
+{
+class CCompletionCounter : public CColored
+{
+public:
+  int nCompleted = 0;
+  void InitPostRead() override { ++nCompleted; }
+};
+} // namespace
+
+// A binary stream cut inside a record ends the input early; the object must
+// not be completed from half its members as if the input had ended cleanly.
+TEST_CASE("Writer: a binary stream cut inside a record is reported, not completed", "[writer][binary]")
+{
+  CColored Written;
+  Written.aColor[0] = 0.25f;
+  const std::string sBytes = WriteScript(EForm::Binary, [&](CWriter& W) { W.WriteTopLevel(Written); });
+  REQUIRE(sBytes.size() > 3);
+  const std::string sCut = sBytes.substr(0, sBytes.size() - 3);
+
+  CCompletionCounter Read;
+  CScriptInput Input(EForm::Binary, sCut);
+  CAssertCapture Capture;
+  Read.Read(Input.Reader());
+  CHECK(Read.nCompleted == 0);
+  CHECK(Capture.Count("0 && \"error reading file. check log\"") == 1);
 }
