@@ -227,11 +227,15 @@ bool CGregorianDate::SetFromString(const CString& sText)
   if (nHour < 1 || nHour > 24)
     return false;
 
-  SetYear(nYear);
-  SetMonth(nMonth - 1);
-  SetDay(nDay - 1);
-  const int32_t d = GetHoursSinceYearZero();
-  _nDate = Wrap(int64_t{_nDate} - d % HOURS_PER_DAY + (nHour - 1));
+  // From year 0 rather than from the old value: the setters keep fields of
+  // the date they start from, and from a date before year 0 that is not at
+  // the start of a year they would carry its mirrored day into the result.
+  CGregorianDate Parsed(YEAR_ZERO);
+  Parsed.SetYear(nYear);
+  Parsed.SetMonth(nMonth - 1);
+  Parsed.SetDay(nDay - 1);
+  const int32_t d = Parsed.GetHoursSinceYearZero();
+  _nDate = Wrap(int64_t{Parsed._nDate} - d % HOURS_PER_DAY + (nHour - 1));
   return true;
 }
 

@@ -92,6 +92,8 @@ public:
   // a missing hour is 1. False, with the date unchanged, when fewer than three
   // numbers were read, the year is 99998 or more, or the month (1..12), day
   // (1..length of the month; February has 28) or hour (1..24) is out of range.
+  // The result depends on the text only, never on the old value. Before year
+  // 0 only hour 1 comes back as written (the hour is not mirrored).
   bool SetFromString(const CString& sText);
 
   // "%d.%d.%d.%d": year, month 1..12, day 1..31, hour 1..24 (1936.1.1.12).

@@ -62,8 +62,7 @@ void SMultiplayerDebugSettings::Apply() const
   SetHardOutOfSync(_bHardOutOfSync);
   SetLogChecksumMembers(_bLogChecksumMembers);
   DisableRandomLog();
-  if (_bRandomLog)
-    EnableRandomLog();
+  SetRandomLog(_bRandomLog);
   if (_bHotJoinLog)
     EnableRandomLog();
   SetCacheRandom(_bCacheRandom);

@@ -10,6 +10,7 @@
 #include "qor_core/blob.h"
 #include "qor_core/log.h"
 #include "qor_core/memoryfile.h"
+#include "qor_core/qordefval.h"
 
 #include "tavo_tokens.h"
 
@@ -29,6 +30,21 @@ int32_t IndexOfToken(int32_t nToken)
   if (nToken >= KARVA_GAME_TOKEN_SPACING && nToken - KARVA_GAME_TOKEN_SPACING < GAME_MAX_COMMAND)
     return nToken - KARVA_GAME_TOKEN_SPACING + KARVANE_MAX_COMMAND;
   return -1;
+}
+
+// Errors met while this thread reads a command's members. The reader hands
+// unexpected keys past its error handler and the object loop clears them
+// after reporting, so the members note them as they go.
+TQorDefVal<int32_t>& AccessMemberErrors()
+{
+  static TQorDefVal<int32_t> s_nMemberErrors;
+  return s_nMemberErrors;
+}
+
+void NoteMemberErrors(const CReader& Reader)
+{
+  if (!Reader.HasNoErrors())
+    ++AccessMemberErrors().Get();
 }
 
 // Notes that an error was met while a command was read, and lets the reader
@@ -98,6 +114,7 @@ void CCommand::ReadMember(CReader& Reader, int32_t nToken)
   if (nToken != _object_ && nToken != _default_state_)
   {
     CPersistent::ReadMember(Reader, nToken);
+    NoteMemberErrors(Reader);
     return;
   }
   // Without its "{" the statements that follow would be taken for members of
@@ -105,6 +122,7 @@ void CCommand::ReadMember(CReader& Reader, int32_t nToken)
   if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
   {
     Reader.UnexpectedToken();
+    NoteMemberErrors(Reader);
     return;
   }
   if (nToken == _default_state_)
@@ -125,6 +143,7 @@ void CCommand::ReadMember(CReader& Reader, int32_t nToken)
     CRefUtils::SetDereferenceLock(true);
     ReadData(Reader, nKey);
     CRefUtils::SetDereferenceLock(false);
+    NoteMemberErrors(Reader);
   });
 }
 
@@ -151,6 +170,7 @@ void SInternalData::ReadMember(CReader& Reader, int32_t nToken)
     CPersistent::ReadMember(Reader, nToken);
     break;
   }
+  NoteMemberErrors(Reader);
 }
 
 void SInternalData::WriteMembers(CWriter& Writer)
@@ -264,9 +284,11 @@ CCommand* CreateCommandFromBlob(const void* pData, int32_t nSize, ECommandBlobRe
   }
 
   File.SetFileName(GetCommandTokenText(nToken));
+  AccessMemberErrors().Set(0);
   Reader.ReadObject(*pCommand);
   const bool bTrailing = !Lexer.HasError() && Lexer.Peek();
-  eResult = (Watch._bErrorSeen || Lexer.HasError() || bTrailing) ? COMMAND_BLOB_MEMBER_ERROR : COMMAND_BLOB_OK;
+  const bool bMemberErrors = AccessMemberErrors().Get() != 0 || Watch._bErrorSeen;
+  eResult = (bMemberErrors || Lexer.HasError() || bTrailing) ? COMMAND_BLOB_MEMBER_ERROR : COMMAND_BLOB_OK;
   Reader.ClearErrors();
   Reader.SetErrorHandler(nullptr);
   return pCommand;

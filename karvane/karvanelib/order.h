@@ -162,12 +162,11 @@ CCommand* CreateCommandByToken(int32_t nToken);
 // The creator registered for the token, or null; reports nothing.
 CCommandCreator FindCommandCreator(int32_t nToken);
 
-#define KARVANE_REGISTER_COMMAND_CONCAT2(a, b) a##b
-#define KARVANE_REGISTER_COMMAND_CONCAT(a, b) KARVANE_REGISTER_COMMAND_CONCAT2(a, b)
-// One static initialiser per command class, in the class's source file.
+// One static initialiser per command class, in the class's source file; the
+// class is named unqualified (the name makes the registration's variable, so
+// that unity builds can merge files).
 #define KARVANE_REGISTER_COMMAND(TClass)                                                                       \
-  static const int32_t KARVANE_REGISTER_COMMAND_CONCAT(s_nCommandIndex_, __LINE__) =                          \
-      RegisterCommand(TClass::COMMAND_TOKEN, &CCommandHelper<TClass>::Create)
+  static const int32_t s_nCommandIndex_##TClass = RegisterCommand(TClass::COMMAND_TOKEN, &CCommandHelper<TClass>::Create)
 
 enum ECommandBlobResult : int32_t
 {

@@ -228,6 +228,8 @@ void DisableRandomLog()
   s_bHotJoinLog = false;
 }
 
+void SetRandomLog(bool bOn) { s_bRandomLog = bOn; }
+
 bool IsRandomLogEnabled() { return s_bRandomLog.load(std::memory_order_relaxed); }
 
 bool IsHotJoinLogEnabled() { return s_bHotJoinLog.load(std::memory_order_relaxed); }

@@ -96,6 +96,8 @@ void RestoreRandomState();
 // Random-log and hot-join-log switches, both on or both off.
 void EnableRandomLog();
 void DisableRandomLog();
+// The random-log switch alone (the multiplayer debug settings set it so).
+void SetRandomLog(bool bOn);
 bool IsRandomLogEnabled();
 bool IsHotJoinLogEnabled();
 bool IsCacheRandomEnabled();

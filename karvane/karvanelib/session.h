@@ -209,6 +209,11 @@ public:
   void SetServerFactory(CServerFactory pFactory) { _pServerFactory = pFactory; }
   SServerParameters& AccessServerParameters() { return _ServerParameters; }
 
+  // Pass-throughs to the server (nothing without one); the threaded update
+  // runs from the session's own task.
+  void ThreadedUpdate();
+  CString GetAddressText(int32_t nConnection) const;
+
   // Called after each executed or discarded command.
   void SetCommandCallback(void (*pCallback)(void*), void* pUserData)
   {

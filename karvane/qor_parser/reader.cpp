@@ -422,20 +422,32 @@ bool CReader::ReadPreciseFixedPoint(CPreciseFixedPoint& Value)
     Value = CPreciseFixedPoint::FromRaw(nRaw);
     return eResult == NUMBER_OK || ReportMalformedToken();
   }
-  if (_Right.GetType() != LEXER_TOKEN_LONG_FLOAT)
+  if (_Right.GetType() == LEXER_TOKEN_LONG_FLOAT)
   {
-    // 48 whole bits; a larger whole part would wrap the raw value.
-    constexpr int64_t MAX_WHOLE = (int64_t{1} << 47) - 1;
-    int64_t nWhole = 0;
-    if (ReadWholeNumber(_Right.GetString(), 10, -MAX_WHOLE, MAX_WHOLE, INT64_MIN, INT64_MAX, nWhole) ==
-        NUMBER_OUT_OF_RANGE)
-    {
-      Value = CPreciseFixedPoint::FromRaw(nWhole);
-      return ReportMalformedToken();
-    }
+    _Right.ToPreciseFixedPoint(Value);
+    return true;
+  }
+  // 15 fraction bits leave the whole part -2^48 .. 2^48 - 1, every value the
+  // writer can put out; a larger one would wrap the raw value. Only at those
+  // ends can the rounded fraction carry the raw value past its range.
+  constexpr int64_t MIN_WHOLE = -(int64_t{1} << 48);
+  constexpr int64_t MAX_WHOLE = (int64_t{1} << 48) - 1;
+  int64_t nWhole = 0;
+  const ENumberText eWhole =
+      ReadWholeNumber(_Right.GetString(), 10, MIN_WHOLE, MAX_WHOLE, INT64_MIN, INT64_MAX, nWhole);
+  if (eWhole == NUMBER_OUT_OF_RANGE)
+  {
+    Value = CPreciseFixedPoint::FromRaw(nWhole);
+    return ReportMalformedToken();
   }
   // Never fails: what cannot be read stays 0.
   _Right.ToPreciseFixedPoint(Value);
+  const int64_t nRaw = Value.GetRaw();
+  if ((nWhole == MAX_WHOLE && nRaw < 0) || (nWhole == MIN_WHOLE && nRaw > 0))
+  {
+    Value = CPreciseFixedPoint::FromRaw(nWhole < 0 ? INT64_MIN : INT64_MAX);
+    return ReportMalformedToken();
+  }
   return true;
 }
 

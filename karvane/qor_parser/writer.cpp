@@ -114,8 +114,21 @@ CWriter::~CWriter()
 
 void CWriter::FlushBuffer()
 {
+  // Flushes run from destructors (the writer's own and every write's flush
+  // scope), where a file's exception would end the process: a failed write
+  // is reported and marks the writer failed instead.
   if (_nBuffered > 0 && _pFile != nullptr)
-    _pFile->Write(_aBuffer, static_cast<uint64_t>(_nBuffered));
+  {
+    try
+    {
+      _pFile->Write(_aBuffer, static_cast<uint64_t>(_nBuffered));
+    }
+    catch (const CException& Error)
+    {
+      _bFailed = true;
+      QOR_ASSERT_MSG(false, Error.GetDescription().c_str());
+    }
+  }
   _nBuffered = 0;
 }
 

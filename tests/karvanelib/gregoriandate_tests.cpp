@@ -56,6 +56,7 @@ TEST_CASE("Dates convert between hour counts, calendar fields and text", "[grego
   for (const SCase& Case : aCases)
   {
     INFO(Case.pszText);
+    // Start from a count far before year 0: reading must not depend on it.
     CGregorianDate Date(12345);
     REQUIRE(Date.SetFromString(CString(Case.pszText)));
     CHECK(Date.GetRawValue() == Case.nRaw);

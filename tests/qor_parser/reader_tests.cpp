@@ -312,9 +312,15 @@ TEST_CASE("Fixed-point, float and bool conversions", "[reader]")
   CheckConversions<int64_t>({{"1.25", 40960, false},
                              {"-1.25", -40960, false},
                              {"-0.25", -8192, false},
-                             {"140737488355327", INT64_C(140737488355327) * 32768, false},
-                             {"140737488355328", INT64_MAX, true},
-                             {"-140737488355328", INT64_MIN, true}},
+                             // The whole range the writer puts out reads back, and the
+                             // fraction at either end does not wrap the raw value.
+                             {"281474976710655.99996", INT64_MAX, false},
+                             {"-281474976710656.00000", INT64_MIN, false},
+                             {"140737488355328", INT64_C(140737488355328) * 32768, false},
+                             {"281474976710655.99999", INT64_MAX, true},
+                             {"-281474976710656.5", INT64_MIN, true},
+                             {"281474976710656", INT64_MAX, true},
+                             {"-281474976710657", INT64_MIN, true}},
                             77,
                             [](CReader& R, int64_t& nRaw)
                             {

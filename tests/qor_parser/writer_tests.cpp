@@ -716,3 +716,29 @@ TEST_CASE("Writer: a binary stream cut inside a record is reported, not complete
   CHECK(Read.nCompleted == 0);
   CHECK(Capture.Count("0 && \"error reading file. check log\"") == 1);
 }
+
+namespace
+{
+// A file whose writes fail as a full disk's do.
+class CFailingFile : public CMemoryFile
+{
+public:
+  using CMemoryFile::CMemoryFile;
+  void Write(const void*, uint64_t) override { throw CFileException(__LINE__, CString(__FILE__), CString("Failed writing file")); }
+};
+} // namespace
+
+// The writer flushes from destructors; a file that throws there must not end
+// the process.
+TEST_CASE("Writer: a failing file write is reported and marks the writer failed", "[writer]")
+{
+  CBlob Blob;
+  CFailingFile File(&Blob, 1, OPEN_WRITE, false);
+  CAssertCapture Capture;
+  {
+    CWriter Writer(&File, false);
+    Writer.WriteInt(_id_, 5);
+    CHECK(Writer.HasFailed());
+  }
+  CHECK(Capture.Count("Failed writing file") >= 1);
+}

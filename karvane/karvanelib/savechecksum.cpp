@@ -1,0 +1,134 @@
+#include "karvanelib/savechecksum.h"
+
+#include "karvanelib/savegamehelper.h"
+
+#include "qor_core/assert.h"
+#include "qor_core/file.h"
+#include "qor_core/log.h"
+#include "qor_core/md5.h"
+#include "qor_core/memoryfile.h"
+
+#include <climits>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace
+{
+// The stored value and whether the save is text, as the readers would see it.
+CString FindStoredChecksum(CFile& File, int32_t& nKind)
+{
+  File.Rewind();
+  nKind = DetectSaveFileKind(File);
+  return ExtractSaveChecksum(File, nKind);
+}
+
+void LogBodyError(const CFile& File, const char* pszMessage)
+{
+  GetLogger()->CreateStream(__FILE__, __LINE__, LOG_KARVANE_ERROR)
+      << "Error: " << File.GetFileName().c_str() << pszMessage << "\n";
+}
+} // namespace
+
+CString ReadStoredSaveChecksum(CFile& File)
+{
+  int32_t nKind = SAVE_KIND_NONE;
+  return FindStoredChecksum(File, nKind);
+}
+
+CString ComputeSaveChecksum(CFile& File, const void* pExtra, int32_t nExtra)
+{
+  int32_t nKind = SAVE_KIND_NONE;
+  const bool bHasChecksum = !FindStoredChecksum(File, nKind).IsEmpty();
+  File.Rewind();
+  return ComputeSaveChecksumText(File, bHasChecksum, pExtra, nExtra);
+}
+
+CString ComputeSaveChecksumText(CFile& File, bool bHasChecksum, const void* pExtra, int32_t nExtra)
+{
+  const int64_t nValueSize = File.IsBinary() ? SAVE_CHECKSUM_BINARY_VALUE_SIZE : SAVE_CHECKSUM_TEXT_VALUE_SIZE;
+  int64_t nCovered = File.GetSize();
+  if (bHasChecksum)
+    nCovered = nCovered > nValueSize ? nCovered - nValueSize : 0;
+  // The file checksum counts in 32 bits; saves stay far below that.
+  QOR_ASSERT_MSG(nCovered <= INT32_MAX, "Save file too large for its checksum");
+  if (nCovered > INT32_MAX)
+    nCovered = INT32_MAX;
+
+  const int32_t nFileChecksum = static_cast<int32_t>(File.CalcChecksum(static_cast<int32_t>(nCovered)));
+
+  QOR_ASSERT_MSG(nExtra >= 0 && (nExtra == 0 || pExtra != nullptr), "Bad extra bytes for the save checksum");
+  const bool bHasExtra = pExtra != nullptr && nExtra > 0;
+
+  const std::string sChecksum = std::to_string(nFileChecksum);
+  const std::string sCovered = std::to_string(nCovered);
+  MD5 Digest;
+  Digest.update(sChecksum.data(), static_cast<uint32_t>(sChecksum.size()));
+  Digest.update(sCovered.data(), static_cast<uint32_t>(sCovered.size()));
+  if (bHasExtra)
+    Digest.update(static_cast<const unsigned char*>(pExtra), static_cast<uint32_t>(nExtra));
+  Digest.finalize();
+  char szHex[33] = {};
+  return CString(Digest.hex_digest(szHex));
+}
+
+std::unique_ptr<CMemoryFile> LoadSaveBody(CFile& File)
+{
+  int32_t nKind = SAVE_KIND_NONE;
+  const bool bHasChecksum = !FindStoredChecksum(File, nKind).IsEmpty();
+
+  int64_t nEnd = File.GetSize();
+  if (bHasChecksum)
+    nEnd -= File.IsBinary() ? SAVE_CHECKSUM_BINARY_TRAILER_SIZE
+                            : GetSaveChecksumText().GetLength() + 1 + SAVE_CHECKSUM_TEXT_VALUE_SIZE;
+  const int32_t nHeader = GetSaveHeaderSize(nKind);
+
+  File.Rewind();
+  if (!File.Seek(nHeader))
+    return nullptr;
+
+  const int64_t nBody = nEnd - nHeader;
+  if (nBody < 0)
+  {
+    LogBodyError(File, " is damaged: its checksum trailer reaches into its header.");
+    return nullptr;
+  }
+  if (nBody > INT32_MAX)
+  {
+    LogBodyError(File, " is too large to be held in memory.");
+    return nullptr;
+  }
+
+  const int32_t nBodySize = static_cast<int32_t>(nBody);
+  char* pBuffer = new char[static_cast<size_t>(nBodySize > 0 ? nBodySize : 1)];
+  if (nBodySize > 0 && !File.Read(pBuffer, nBodySize))
+  {
+    delete[] pBuffer;
+    LogBodyError(File, " could not be read.");
+    return nullptr;
+  }
+
+  // The form the readers would choose: the kind's, and the file's own for a
+  // save without a valid header.
+  const bool bText = nKind == SAVE_KIND_NONE ? !File.IsBinary() : !IsBinarySaveKind(nKind);
+
+  auto pBody = std::make_unique<CMemoryFile>(pBuffer, nBodySize, bText ? 1 : 0, OPEN_READ, true);
+  pBody->SetFileName(File.GetFileName());
+  return pBody;
+}
+
+float GetWorkingSetSizeKB()
+{
+  // The second field of statm is the resident set, in pages.
+  std::ifstream Statm("/proc/self/statm");
+  long long nTotalPages = 0;
+  long long nResidentPages = 0;
+  if (!(Statm >> nTotalPages >> nResidentPages))
+    return 0.0f;
+  const long nPageSize = sysconf(_SC_PAGESIZE);
+  if (nPageSize <= 0)
+    return 0.0f;
+  return static_cast<float>(static_cast<double>(nResidentPages) * static_cast<double>(nPageSize) / 1024.0);
+}
