@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int32_t LOG_RANDOM = 5;
 
 // A table owns its nodes, never the objects.
 struct SRefNode

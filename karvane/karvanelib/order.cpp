@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr int32_t LOG_KERNEL_RELEASE = 3;
 
 // Zero-initialised before any static initialiser runs, so registrations from
 // other files' initialisers always find it ready.

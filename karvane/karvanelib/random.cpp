@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int32_t LOG_RANDOM = 5;
 constexpr int32_t RANDOM_CACHE_SIZE = 72;
 
 enum ERandomRecordKind : int32_t

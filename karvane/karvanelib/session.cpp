@@ -14,11 +14,6 @@
 
 namespace
 {
-constexpr int32_t LOG_RANDOM = 5;
-constexpr int32_t LOG_MESSAGING_DEBUG = 769;
-constexpr int32_t LOG_EXECUTED_COMMANDS_DEBUG = 772;
-constexpr int32_t LOG_POSTED_COMMANDS_DEBUG = 773;
-constexpr int32_t LOG_MESSAGING_ERROR = 775;
 
 #define SESSION_LOG(CATEGORY) GetLogger()->CreateStream(__FILE__, __LINE__, CATEGORY)
 

@@ -32,6 +32,7 @@
 // Everything here runs on the main thread; the server's threaded update is
 // the server's business.
 
+#include "karvanelib/gameinformation.h"
 #include "qor_core/list.h"
 #include "qor_core/qorarray.h"
 #include "qor_core/text.h"
@@ -198,6 +199,10 @@ public:
   int32_t GetCurrentTick() const { return _nCurrentTick; }
   void SetCurrentTick(int32_t nTick) { _nCurrentTick = nTick; }
   int32_t GetExecutedCount() const { return _nExecutedCount; }
+
+  // The hosted game's description; the host answers game-information
+  // requests from a copy of it.
+  SGameInformation& GetGameInformation() { return _GameInformation; }
   void RequestReconnect() { _bReconnectRequest = true; }
   bool CanReconnect() const { return _bCanReconnect; }
   void SetCanReconnect(bool bCan) { _bCanReconnect = bCan; }
@@ -295,6 +300,7 @@ private:
   void FreeHeldCommands();
 
   CQorList<ISessionObserver*> _Observers;
+  SGameInformation _GameInformation;
   int32_t _nState = SESSION_DISCONNECTED;
   int32_t _nNetworkMode = 0;
   bool _bReconnectedAsHost = false;

@@ -241,26 +241,26 @@ CLogCategory::~CLogCategory()
 }
 
 // The engine's own categories. The game registers its own above 0x10000.
-static CLogCategory s_LogKernelDebug(0, "Kernel Debug");
-static CLogCategory s_LogKernelCoarse(1, "Kernel Coarse");
-static CLogCategory s_LogKernelFine(2, "Kernel Fine");
-static CLogCategory s_LogKernelRelease(3, "Kernel Release");
-static CLogCategory s_LogMetaserver(4, "Metaserver");
-static CLogCategory s_LogRandom(5, "Random");
-static CLogCategory s_LogRandom02(6, "Random02");
-static CLogCategory s_LogTextWarnings(8, "Text Warnings");
-static CLogCategory s_LogSystemDebug(257, "System Debug");
-static CLogCategory s_LogSystemCoarse(258, "System Coarse");
-static CLogCategory s_LogClockDebug(260, "Clock Debug");
-static CLogCategory s_LogClockCoarse(261, "Clock Coarse");
-static CLogCategory s_LogClockFine(262, "Clock Fine");
-static CLogCategory s_LogSystemInterface(263, "System Interface");
-static CLogCategory s_LogMessagingDebug(769, "Messaging debug");
-static CLogCategory s_LogSentCommandsDebug(770, "Sent commands debug");
-static CLogCategory s_LogReceivedCommandsDebug(771, "Received commands debug");
-static CLogCategory s_LogExecutedCommandsDebug(772, "Executed commands debug");
-static CLogCategory s_LogPostedCommandsDebug(773, "Posted commands debug");
-static CLogCategory s_LogApplicationDebug(774, "Application debug");
-static CLogCategory s_LogMessagingError(775, "Messaging error");
+static CLogCategory s_LogKernelDebug(LOG_KERNEL_DEBUG, "Kernel Debug");
+static CLogCategory s_LogKernelCoarse(LOG_KERNEL_COARSE, "Kernel Coarse");
+static CLogCategory s_LogKernelFine(LOG_KERNEL_FINE, "Kernel Fine");
+static CLogCategory s_LogKernelRelease(LOG_KERNEL_RELEASE, "Kernel Release");
+static CLogCategory s_LogMetaserver(LOG_METASERVER, "Metaserver");
+static CLogCategory s_LogRandom(LOG_RANDOM, "Random");
+static CLogCategory s_LogRandom02(LOG_RANDOM02, "Random02");
+static CLogCategory s_LogTextWarnings(LOG_TEXT_WARNINGS, "Text Warnings");
+static CLogCategory s_LogSystemDebug(LOG_SYSTEM_DEBUG, "System Debug");
+static CLogCategory s_LogSystemCoarse(LOG_SYSTEM_COARSE, "System Coarse");
+static CLogCategory s_LogClockDebug(LOG_CLOCK_DEBUG, "Clock Debug");
+static CLogCategory s_LogClockCoarse(LOG_CLOCK_COARSE, "Clock Coarse");
+static CLogCategory s_LogClockFine(LOG_CLOCK_FINE, "Clock Fine");
+static CLogCategory s_LogSystemInterface(LOG_SYSTEM_INTERFACE, "System Interface");
+static CLogCategory s_LogMessagingDebug(LOG_MESSAGING_DEBUG, "Messaging debug");
+static CLogCategory s_LogSentCommandsDebug(LOG_SENT_COMMANDS_DEBUG, "Sent commands debug");
+static CLogCategory s_LogReceivedCommandsDebug(LOG_RECEIVED_COMMANDS_DEBUG, "Received commands debug");
+static CLogCategory s_LogExecutedCommandsDebug(LOG_EXECUTED_COMMANDS_DEBUG, "Executed commands debug");
+static CLogCategory s_LogPostedCommandsDebug(LOG_POSTED_COMMANDS_DEBUG, "Posted commands debug");
+static CLogCategory s_LogApplicationDebug(LOG_APPLICATION_DEBUG, "Application debug");
+static CLogCategory s_LogMessagingError(LOG_MESSAGING_ERROR, "Messaging error");
 static CLogCategory s_LogKarvaneError(LOG_KARVANE_ERROR, "Karvane Error");
 static CLogCategory s_LogKarvaneDebug(LOG_KARVANE_DEBUG, "Karvane Debug");

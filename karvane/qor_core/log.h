@@ -37,7 +37,28 @@ class CString;
 class CRecursiveMutex;
 class CLogStream;
 
-// Category keys the engine itself writes to.
+// Category keys of the engine's own categories (registered by the core).
+constexpr int32_t LOG_KERNEL_DEBUG = 0;
+constexpr int32_t LOG_KERNEL_COARSE = 1;
+constexpr int32_t LOG_KERNEL_FINE = 2;
+constexpr int32_t LOG_KERNEL_RELEASE = 3;
+constexpr int32_t LOG_METASERVER = 4;
+constexpr int32_t LOG_RANDOM = 5;
+constexpr int32_t LOG_RANDOM02 = 6;
+constexpr int32_t LOG_TEXT_WARNINGS = 8;
+constexpr int32_t LOG_SYSTEM_DEBUG = 257;
+constexpr int32_t LOG_SYSTEM_COARSE = 258;
+constexpr int32_t LOG_CLOCK_DEBUG = 260;
+constexpr int32_t LOG_CLOCK_COARSE = 261;
+constexpr int32_t LOG_CLOCK_FINE = 262;
+constexpr int32_t LOG_SYSTEM_INTERFACE = 263;
+constexpr int32_t LOG_MESSAGING_DEBUG = 769;
+constexpr int32_t LOG_SENT_COMMANDS_DEBUG = 770;
+constexpr int32_t LOG_RECEIVED_COMMANDS_DEBUG = 771;
+constexpr int32_t LOG_EXECUTED_COMMANDS_DEBUG = 772;
+constexpr int32_t LOG_POSTED_COMMANDS_DEBUG = 773;
+constexpr int32_t LOG_APPLICATION_DEBUG = 774;
+constexpr int32_t LOG_MESSAGING_ERROR = 775;
 constexpr int32_t LOG_KARVANE_ERROR = 4096;
 constexpr int32_t LOG_KARVANE_DEBUG = 8192;
 
