@@ -55,6 +55,19 @@ uint32_t CFile::CalcChecksum(int32_t /*nMaxSize*/)
   return 0;
 }
 
+bool CFile::TakePushedBackChar(char& c)
+{
+  QOR_ASSERT(!IsWriteMode());
+  QOR_ASSERT(!IsBinary());
+  if (_cLastChar == '\n')
+    ++_nLine;
+  if (!_bPushedBack)
+    return false;
+  _bPushedBack = false;
+  c = _cLastChar;
+  return true;
+}
+
 void CFile::UngetChar()
 {
   QOR_ASSERT(!IsBinary());

@@ -107,6 +107,11 @@ public:
   }
 
 protected:
+  // The start every text-mode GetChar shares: counts the line the last
+  // character ended and hands back a pushed-back character. True when c is
+  // that character; otherwise the caller reads the next one.
+  bool TakePushedBackChar(char& c);
+
   int32_t _nLine = 1;
   char _cLastChar = 0;
   bool _bPushedBack = false;

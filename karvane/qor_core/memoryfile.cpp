@@ -94,15 +94,9 @@ void CMemoryFile::StoreBytes(const void* pData, int32_t nCount)
 
 char CMemoryFile::GetChar()
 {
-  QOR_ASSERT(!IsWriteMode());
-  QOR_ASSERT(!IsBinary());
-  if (_cLastChar == '\n')
-    ++_nLine;
-  if (_bPushedBack)
-  {
-    _bPushedBack = false;
-    return _cLastChar;
-  }
+  char cPushedBack = 0;
+  if (TakePushedBackChar(cPushedBack))
+    return cPushedBack;
   const char c = _nPosition < GetContentSize() ? static_cast<char>(GetContent()[_nPosition]) : static_cast<char>(-1);
   AdvancePosition(1);
   _cLastChar = c;

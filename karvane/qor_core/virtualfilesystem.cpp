@@ -59,15 +59,9 @@ CArchiveFile::~CArchiveFile()
 
 char CArchiveFile::GetChar()
 {
-  QOR_ASSERT(!IsWriteMode());
-  QOR_ASSERT(!IsBinary());
-  if (_cLastChar == '\n')
-    ++_nLine;
-  if (_bPushedBack)
-  {
-    _bPushedBack = false;
-    return _cLastChar;
-  }
+  char cPushedBack = 0;
+  if (TakePushedBackChar(cPushedBack))
+    return cPushedBack;
   char c = 0;
   if (VFSRead(_pHandle, &c, 1) != 1)
   {

@@ -32,6 +32,7 @@
 // wrong kind inside an array or vector throws luabind::cast_failed, which the
 // caller catches.
 
+#include "qor_lua/qor_lua_reload.h"
 #include "qor_core/qorarray.h"
 #include "qor_core/text.h"
 
@@ -62,13 +63,6 @@ class QorLuaPanic : public std::runtime_error
 public:
   explicit QorLuaPanic(const char* pszMessage) : std::runtime_error(pszMessage) {}
 };
-
-// The reload manager lives above this library; it installs its registration
-// function here at start-up. The first QorLua made after that registers the
-// ".lua" handler through it, once per process.
-using QorLuaReloadHandler = bool (*)(void* pUserData, const char* pszFileName);
-using QorLuaReloadRegistrar = void (*)(const CString& sExtension, void* pUserData, QorLuaReloadHandler pHandler);
-void SetQorLuaReloadRegistrar(QorLuaReloadRegistrar pRegistrar);
 
 using QorLuaRegFunction = void (*)(lua_State* pState);
 
