@@ -17,7 +17,9 @@
 // Archives are untrusted input. Beyond libarchive's own checks the archiver
 // refuses with PHYSFS_ERR_CORRUPT a start header whose CRC does not match or
 // that places the database outside the archive (libarchive checks neither),
-// names that are empty, absolute, contain an
+// a database that declares more pack streams, folders, unpack streams or
+// files than its bytes can describe (libarchive sizes and walks its tables by
+// those counts before it finds the bytes missing), names that are empty, absolute, contain an
 // empty, "." or ".." element or more than SEVENZIP_MAX_PATH_ELEMENTS
 // elements, and names libarchive cannot convert to UTF-8. Entry bytes are
 // collected in a buffer that grows with the bytes actually decoded, so a
@@ -30,7 +32,9 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <lzma.h>
 #include <zlib.h>
+
 
 #include <locale.h>
 
@@ -38,6 +42,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace physfs_7z
 {
@@ -347,11 +352,467 @@ void SzFreeArchive(SevenZipArchive* pArchive)
 }
 
 // ---------------------------------------------------------------------------
+// Declared counts.
+//
+// libarchive takes the header's counts of pack streams, folders, unpack
+// streams and files (up to 100,000,000 each) at their word: it allocates and
+// walks its tables by them even when the bytes behind end at once, so a few
+// hundred bytes could keep it busy for seconds. Every one of these items
+// needs at least a byte of the header to describe it, so a count larger than
+// the header bytes left is a lie. This walk follows the header only as far as
+// those counts and only to compare them with the bytes left; anything it does
+// not follow it leaves to libarchive. A packed header is checked as far as
+// the streams that describe it.
+
+enum : PHYSFS_uint8
+{
+  SZ_ID_END = 0x00,
+  SZ_ID_HEADER = 0x01,
+  SZ_ID_ARCHIVE_PROPERTIES = 0x02,
+  SZ_ID_ADDITIONAL_STREAMS = 0x03,
+  SZ_ID_MAIN_STREAMS = 0x04,
+  SZ_ID_FILES = 0x05,
+  SZ_ID_PACK_INFO = 0x06,
+  SZ_ID_UNPACK_INFO = 0x07,
+  SZ_ID_SUBSTREAMS = 0x08,
+  SZ_ID_SIZE = 0x09,
+  SZ_ID_CRC = 0x0A,
+  SZ_ID_FOLDER = 0x0B,
+  SZ_ID_UNPACK_SIZE = 0x0C,
+  SZ_ID_UNPACK_STREAMS = 0x0D,
+  SZ_ID_ENCODED_HEADER = 0x17,
+};
+
+// The walk's outcome: the header can be followed further, it cannot (left to
+// libarchive), or it declares more than its bytes can hold.
+enum ESzWalk
+{
+  SZ_WALK_GO,
+  SZ_WALK_STOP,
+  SZ_WALK_LIE,
+};
+
+struct SzHeaderReader
+{
+  const PHYSFS_uint8* p;
+  const PHYSFS_uint8* end;
+
+  PHYSFS_uint64 Left() const { return PHYSFS_uint64(end - p); }
+
+  bool Byte(PHYSFS_uint8* pOut)
+  {
+    if (p == end)
+      return false;
+    *pOut = *p++;
+    return true;
+  }
+
+  // The header's variable-length number: the first byte's leading one bits
+  // count the bytes that follow.
+  bool Number(PHYSFS_uint64* pOut)
+  {
+    PHYSFS_uint8 nFirst;
+    if (!Byte(&nFirst))
+      return false;
+    PHYSFS_uint64 n = 0;
+    PHYSFS_uint8 nMask = 0x80;
+    for (int i = 0; i < 8; ++i, nMask = PHYSFS_uint8(nMask >> 1))
+    {
+      if ((nFirst & nMask) == 0)
+      {
+        n |= PHYSFS_uint64(nFirst & (nMask - 1)) << (8 * i);
+        *pOut = n;
+        return true;
+      }
+      PHYSFS_uint8 nNext;
+      if (!Byte(&nNext))
+        return false;
+      n |= PHYSFS_uint64(nNext) << (8 * i);
+    }
+    *pOut = n;
+    return true;
+  }
+
+  bool Skip(PHYSFS_uint64 n)
+  {
+    if (n > Left())
+      return false;
+    p += n;
+    return true;
+  }
+};
+
+ESzWalk SzWalkCount(SzHeaderReader& r, PHYSFS_uint64* pCount)
+{
+  if (!r.Number(pCount))
+    return SZ_WALK_STOP;
+  return *pCount > r.Left() ? SZ_WALK_LIE : SZ_WALK_GO;
+}
+
+ESzWalk SzWalkPackInfo(SzHeaderReader& r)
+{
+  PHYSFS_uint64 nPosition, nStreams;
+  if (!r.Number(&nPosition))
+    return SZ_WALK_STOP;
+  const ESzWalk eWalk = SzWalkCount(r, &nStreams);
+  if (eWalk != SZ_WALK_GO)
+    return eWalk;
+  for (;;)
+  {
+    PHYSFS_uint8 nId;
+    if (!r.Byte(&nId))
+      return SZ_WALK_STOP;
+    if (nId == SZ_ID_END)
+      return SZ_WALK_GO;
+    if (nId != SZ_ID_SIZE)
+      return SZ_WALK_STOP;  // digests of pack streams: not followed
+    for (PHYSFS_uint64 i = 0; i < nStreams; ++i)
+    {
+      PHYSFS_uint64 nSize;
+      if (!r.Number(&nSize))
+        return SZ_WALK_STOP;
+    }
+  }
+}
+
+// One folder; adds its coders' output streams to *pOutputs.
+ESzWalk SzWalkFolder(SzHeaderReader& r, PHYSFS_uint64* pOutputs)
+{
+  PHYSFS_uint64 nCoders;
+  if (!r.Number(&nCoders) || nCoders == 0 || nCoders > 64)
+    return SZ_WALK_STOP;
+  PHYSFS_uint64 nInputs = 0, nOutputs = 0;
+  for (PHYSFS_uint64 i = 0; i < nCoders; ++i)
+  {
+    PHYSFS_uint8 nFlags;
+    if (!r.Byte(&nFlags) || (nFlags & 0x80) || !r.Skip(nFlags & 0x0F))
+      return SZ_WALK_STOP;
+    PHYSFS_uint64 nIn = 1, nOut = 1;
+    if ((nFlags & 0x10) && (!r.Number(&nIn) || !r.Number(&nOut) || nIn > 64 || nOut > 64))
+      return SZ_WALK_STOP;
+    nInputs += nIn;
+    nOutputs += nOut;
+    PHYSFS_uint64 nProperties;
+    if ((nFlags & 0x20) && (!r.Number(&nProperties) || !r.Skip(nProperties)))
+      return SZ_WALK_STOP;
+  }
+  if (nOutputs == 0 || nInputs < nOutputs - 1)
+    return SZ_WALK_STOP;
+  const PHYSFS_uint64 nBindPairs = nOutputs - 1;
+  const PHYSFS_uint64 nPacked = nInputs - nBindPairs;
+  PHYSFS_uint64 n;
+  for (PHYSFS_uint64 i = 0; i < 2 * nBindPairs; ++i)
+    if (!r.Number(&n))
+      return SZ_WALK_STOP;
+  if (nPacked > 1)
+    for (PHYSFS_uint64 i = 0; i < nPacked; ++i)
+      if (!r.Number(&n))
+        return SZ_WALK_STOP;
+  *pOutputs += nOutputs;
+  return SZ_WALK_GO;
+}
+
+// Digests of nItems items: an all-defined byte or a bit per item, then four
+// bytes for each one defined.
+bool SzSkipDigests(SzHeaderReader& r, PHYSFS_uint64 nItems)
+{
+  PHYSFS_uint8 nAllDefined;
+  if (!r.Byte(&nAllDefined))
+    return false;
+  PHYSFS_uint64 nDefined = nItems;
+  if (!nAllDefined)
+  {
+    nDefined = 0;
+    PHYSFS_uint8 nBits = 0;
+    for (PHYSFS_uint64 i = 0; i < nItems; ++i)
+    {
+      if (i % 8 == 0 && !r.Byte(&nBits))
+        return false;
+      nDefined += (nBits >> (7 - i % 8)) & 1;
+    }
+  }
+  return nDefined <= r.Left() / 4 && r.Skip(4 * nDefined);
+}
+
+ESzWalk SzWalkUnpackInfo(SzHeaderReader& r, PHYSFS_uint64* pFolders)
+{
+  PHYSFS_uint8 nId, nExternal;
+  if (!r.Byte(&nId) || nId != SZ_ID_FOLDER)
+    return SZ_WALK_STOP;
+  ESzWalk eWalk = SzWalkCount(r, pFolders);
+  if (eWalk != SZ_WALK_GO)
+    return eWalk;
+  if (!r.Byte(&nExternal) || nExternal != 0)
+    return SZ_WALK_STOP;
+  PHYSFS_uint64 nOutputs = 0;
+  for (PHYSFS_uint64 i = 0; i < *pFolders; ++i)
+    if ((eWalk = SzWalkFolder(r, &nOutputs)) != SZ_WALK_GO)
+      return eWalk;
+  if (!r.Byte(&nId) || nId != SZ_ID_UNPACK_SIZE)
+    return SZ_WALK_STOP;
+  for (PHYSFS_uint64 i = 0; i < nOutputs; ++i)
+  {
+    PHYSFS_uint64 nSize;
+    if (!r.Number(&nSize))
+      return SZ_WALK_STOP;
+  }
+  if (!r.Byte(&nId))
+    return SZ_WALK_STOP;
+  if (nId == SZ_ID_CRC && (!SzSkipDigests(r, *pFolders) || !r.Byte(&nId)))
+    return SZ_WALK_STOP;
+  return nId == SZ_ID_END ? SZ_WALK_GO : SZ_WALK_STOP;
+}
+
+// The unpack streams of the folders: every stream past a folder's first
+// needs its size written, so their sum is bounded by the folders and the
+// bytes left.
+ESzWalk SzWalkSubStreams(SzHeaderReader& r, PHYSFS_uint64 nFolders)
+{
+  PHYSFS_uint8 nId;
+  if (!r.Byte(&nId) || nId != SZ_ID_UNPACK_STREAMS)
+    return SZ_WALK_STOP;
+  PHYSFS_uint64 nSum = 0;
+  for (PHYSFS_uint64 i = 0; i < nFolders; ++i)
+  {
+    PHYSFS_uint64 nStreams;
+    if (!r.Number(&nStreams))
+      return SZ_WALK_STOP;
+    if (nStreams > r.Left() + 1 || nSum + nStreams > r.Left() + nFolders)
+      return SZ_WALK_LIE;
+    nSum += nStreams;
+  }
+  return SZ_WALK_STOP;  // the rest holds no count
+}
+
+ESzWalk SzWalkStreamsInfo(SzHeaderReader& r)
+{
+  PHYSFS_uint8 nId;
+  if (!r.Byte(&nId))
+    return SZ_WALK_STOP;
+  ESzWalk eWalk = SZ_WALK_GO;
+  if (nId == SZ_ID_PACK_INFO)
+  {
+    if ((eWalk = SzWalkPackInfo(r)) != SZ_WALK_GO || !r.Byte(&nId))
+      return eWalk == SZ_WALK_GO ? SZ_WALK_STOP : eWalk;
+  }
+  PHYSFS_uint64 nFolders = 0;
+  if (nId == SZ_ID_UNPACK_INFO)
+  {
+    if ((eWalk = SzWalkUnpackInfo(r, &nFolders)) != SZ_WALK_GO || !r.Byte(&nId))
+      return eWalk == SZ_WALK_GO ? SZ_WALK_STOP : eWalk;
+  }
+  if (nId == SZ_ID_SUBSTREAMS)
+  {
+    // What follows the unpack streams is not followed; the walk ends here.
+    eWalk = SzWalkSubStreams(r, nFolders);
+    return eWalk == SZ_WALK_LIE ? SZ_WALK_LIE : SZ_WALK_STOP;
+  }
+  return nId == SZ_ID_END ? SZ_WALK_GO : SZ_WALK_STOP;
+}
+
+ESzWalk SzWalkHeader(SzHeaderReader& r)
+{
+  PHYSFS_uint8 nId;
+  if (!r.Byte(&nId))
+    return SZ_WALK_STOP;
+  if (nId == SZ_ID_ENCODED_HEADER)
+    return SzWalkStreamsInfo(r);
+  if (nId != SZ_ID_HEADER || !r.Byte(&nId))
+    return SZ_WALK_STOP;
+  if (nId == SZ_ID_ARCHIVE_PROPERTIES)
+  {
+    for (;;)
+    {
+      PHYSFS_uint8 nType;
+      PHYSFS_uint64 nSize;
+      if (!r.Byte(&nType))
+        return SZ_WALK_STOP;
+      if (nType == 0)
+        break;
+      if (!r.Number(&nSize) || !r.Skip(nSize))
+        return SZ_WALK_STOP;
+    }
+    if (!r.Byte(&nId))
+      return SZ_WALK_STOP;
+  }
+  for (const PHYSFS_uint8 nStreams : {SZ_ID_ADDITIONAL_STREAMS, SZ_ID_MAIN_STREAMS})
+  {
+    if (nId != nStreams)
+      continue;
+    const ESzWalk eWalk = SzWalkStreamsInfo(r);
+    if (eWalk != SZ_WALK_GO || !r.Byte(&nId))
+      return eWalk == SZ_WALK_GO ? SZ_WALK_STOP : eWalk;
+  }
+  PHYSFS_uint64 nFiles;
+  return nId == SZ_ID_FILES ? SzWalkCount(r, &nFiles) : SZ_WALK_STOP;
+}
+
+// A packed header: where its bytes lie and how they are packed. Only the
+// plain arrangement archivers write (one pack stream, one folder of a single
+// LZMA or LZMA2 coder) is unpacked for the check; others are left to
+// libarchive.
+struct SzPackedHeader
+{
+  PHYSFS_uint64 position;  // from the end of the start header
+  PHYSFS_uint64 packed_size;
+  PHYSFS_uint64 unpacked_size;
+  bool lzma2;
+  PHYSFS_uint8 properties[5];
+};
+
+bool SzReadPackedHeader(SzHeaderReader& r, SzPackedHeader* pPacked)
+{
+  PHYSFS_uint8 nId;
+  PHYSFS_uint64 nStreams, nFolders, nCoders;
+  if (!r.Byte(&nId) || nId != SZ_ID_ENCODED_HEADER || !r.Byte(&nId) || nId != SZ_ID_PACK_INFO ||
+      !r.Number(&pPacked->position) || !r.Number(&nStreams) || nStreams != 1 || !r.Byte(&nId) || nId != SZ_ID_SIZE ||
+      !r.Number(&pPacked->packed_size))
+    return false;
+  while (r.Byte(&nId) && nId != SZ_ID_END)
+    if (nId != SZ_ID_CRC || !SzSkipDigests(r, 1))
+      return false;
+  PHYSFS_uint8 nExternal, nFlags;
+  if (!r.Byte(&nId) || nId != SZ_ID_UNPACK_INFO || !r.Byte(&nId) || nId != SZ_ID_FOLDER || !r.Number(&nFolders) ||
+      nFolders != 1 || !r.Byte(&nExternal) || nExternal != 0 || !r.Number(&nCoders) || nCoders != 1 ||
+      !r.Byte(&nFlags))
+    return false;
+  // One simple coder with properties: its id, then the properties' size.
+  const PHYSFS_uint8* pId = r.p;
+  PHYSFS_uint64 nProperties;
+  if ((nFlags & 0xD0) != 0 || !(nFlags & 0x20) || !r.Skip(nFlags & 0x0F) || !r.Number(&nProperties))
+    return false;
+  const size_t nIdSize = nFlags & 0x0F;
+  static const PHYSFS_uint8 s_aLzma[] = {0x03, 0x01, 0x01};
+  static const PHYSFS_uint8 s_aLzma2[] = {0x21};
+  if (nIdSize == sizeof(s_aLzma) && memcmp(pId, s_aLzma, sizeof(s_aLzma)) == 0 && nProperties == 5)
+    pPacked->lzma2 = false;
+  else if (nIdSize == sizeof(s_aLzma2) && memcmp(pId, s_aLzma2, sizeof(s_aLzma2)) == 0 && nProperties == 1)
+    pPacked->lzma2 = true;
+  else
+    return false;
+  if (r.Left() < nProperties)
+    return false;
+  memcpy(pPacked->properties, r.p, size_t(nProperties));
+  return r.Skip(nProperties) && r.Byte(&nId) && nId == SZ_ID_UNPACK_SIZE && r.Number(&pPacked->unpacked_size);
+}
+
+// Decodes the packed header as a 7z reader does: the raw coder stream up to
+// the folder's unpacked size, whatever follows it unread. True when all of
+// it came out.
+bool SzUnpackHeader(const SzPackedHeader& Packed, const PHYSFS_uint8* pData, PHYSFS_uint8* pOut)
+{
+  lzma_options_lzma Options;
+  memset(&Options, 0, sizeof(Options));
+  Options.lc = 3;
+  Options.lp = 0;
+  Options.pb = 2;
+  if (Packed.lzma2)
+  {
+    const unsigned nBits = Packed.properties[0];
+    if (nBits > 40)
+      return false;
+    Options.dict_size = nBits == 40 ? UINT32_MAX : (2u | (nBits & 1u)) << (nBits / 2 + 11);
+  }
+  else
+  {
+    unsigned nByte = Packed.properties[0];
+    if (nByte >= 9 * 5 * 5)
+      return false;
+    Options.lc = nByte % 9;
+    nByte /= 9;
+    Options.lp = nByte % 5;
+    Options.pb = nByte / 5;
+    Options.dict_size = PHYSFS_uint32(Packed.properties[1]) | (PHYSFS_uint32(Packed.properties[2]) << 8) |
+                        (PHYSFS_uint32(Packed.properties[3]) << 16) | (PHYSFS_uint32(Packed.properties[4]) << 24);
+  }
+  // No match reaches further back than the output goes, so a dictionary the
+  // size of the header serves whatever the stream declares.
+  if (Options.dict_size > Packed.unpacked_size)
+    Options.dict_size = PHYSFS_uint32(Packed.unpacked_size);
+  if (Options.dict_size < LZMA_DICT_SIZE_MIN)
+    Options.dict_size = LZMA_DICT_SIZE_MIN;
+  const lzma_filter aFilters[2] = {
+      {Packed.lzma2 ? LZMA_FILTER_LZMA2 : LZMA_FILTER_LZMA1, &Options},
+      {LZMA_VLI_UNKNOWN, nullptr},
+  };
+  lzma_stream Stream = LZMA_STREAM_INIT;
+  if (lzma_raw_decoder(&Stream, aFilters) != LZMA_OK)
+    return false;
+  Stream.next_in = pData;
+  Stream.avail_in = size_t(Packed.packed_size);
+  Stream.next_out = pOut;
+  Stream.avail_out = size_t(Packed.unpacked_size);
+  while (Stream.avail_out > 0 && lzma_code(&Stream, LZMA_RUN) == LZMA_OK && Stream.avail_in > 0)
+  {
+  }
+  const bool bDone = Stream.avail_out == 0;
+  lzma_end(&Stream);
+  return bDone;
+}
+
+// Headers unpacked for the check are bounded: a larger one is left to libarchive.
+constexpr PHYSFS_uint64 SEVENZIP_MAX_CHECKED_HEADER = 64 * 1024 * 1024;
+
+// Unpacks the packed header the encoded header at pHeader describes and
+// checks it like a plain one. Nothing that cannot be unpacked counts against
+// the archive: libarchive reports it.
+ESzWalk SzWalkPackedHeader(PHYSFS_Io* io, PHYSFS_uint64 nDataStart, PHYSFS_uint64 nHeaderAt,
+                           const PHYSFS_uint8* pHeader, PHYSFS_uint64 nHeaderSize)
+{
+  SzHeaderReader r{pHeader, pHeader + nHeaderSize};
+  SzPackedHeader Packed = {};
+  if (!SzReadPackedHeader(r, &Packed) || Packed.unpacked_size == 0 ||
+      Packed.unpacked_size > SEVENZIP_MAX_CHECKED_HEADER || Packed.position > nHeaderAt - nDataStart ||
+      Packed.packed_size > nHeaderAt - nDataStart - Packed.position)
+    return SZ_WALK_STOP;
+  PHYSFS_uint8* pPacked = static_cast<PHYSFS_uint8*>(g_PhysfsAllocator.Malloc(Packed.packed_size + 1));
+  PHYSFS_uint8* pUnpacked = static_cast<PHYSFS_uint8*>(g_PhysfsAllocator.Malloc(Packed.unpacked_size));
+  ESzWalk eWalk = SZ_WALK_STOP;
+  if (pPacked && pUnpacked && io->seek(io, nDataStart + Packed.position) &&
+      ReadExactly(io, pPacked, Packed.packed_size) && SzUnpackHeader(Packed, pPacked, pUnpacked))
+  {
+    SzHeaderReader Unpacked{pUnpacked, pUnpacked + Packed.unpacked_size};
+    eWalk = SzWalkHeader(Unpacked);
+  }
+  g_PhysfsAllocator.Free(pPacked);
+  g_PhysfsAllocator.Free(pUnpacked);
+  return eWalk;
+}
+
+// False with PHYSFS_ERR_CORRUPT when the header at nAt declares more than its
+// nSize bytes can hold.
+bool SzCheckDeclaredCounts(PHYSFS_Io* io, PHYSFS_uint64 nDataStart, PHYSFS_uint64 nAt, PHYSFS_uint64 nSize)
+{
+  if (nSize == 0)
+    return true;
+  PHYSFS_uint8* pHeader = static_cast<PHYSFS_uint8*>(g_PhysfsAllocator.Malloc(nSize));
+  if (!pHeader)
+  {
+    SetThreadErrorCode(PHYSFS_ERR_OUT_OF_MEMORY);
+    return false;
+  }
+  bool bSound = true;
+  if (io->seek(io, nAt) && ReadExactly(io, pHeader, nSize))
+  {
+    SzHeaderReader r{pHeader, pHeader + nSize};
+    bSound = SzWalkHeader(r) != SZ_WALK_LIE;
+    if (bSound && pHeader[0] == SZ_ID_ENCODED_HEADER)
+      bSound = SzWalkPackedHeader(io, nDataStart, nAt, pHeader, nSize) != SZ_WALK_LIE;
+    if (!bSound)
+      SetThreadErrorCode(PHYSFS_ERR_CORRUPT);
+  }
+  // A header that cannot be read is left to libarchive, which reports it.
+  g_PhysfsAllocator.Free(pHeader);
+  return bSound;
+}
+
+// ---------------------------------------------------------------------------
 // Archiver operations.
 
 // The start header that follows the signature: its CRC and where it puts
 // the database. libarchive reads the database without checking either, so a
-// damaged start header would otherwise pass unnoticed.
+// damaged start header would otherwise pass unnoticed. Then the counts the
+// database declares, against its size.
 bool SzCheckStartHeader(PHYSFS_Io* io, PHYSFS_sint64 nArchiveStart)
 {
   PHYSFS_uint8 aHeader[SEVENZIP_START_HEADER_SIZE - sizeof(SEVENZIP_SIGNATURE)];
@@ -378,7 +839,8 @@ bool SzCheckStartHeader(PHYSFS_Io* io, PHYSFS_sint64 nArchiveStart)
     SetThreadErrorCode(PHYSFS_ERR_CORRUPT);
     return false;
   }
-  return true;
+  const PHYSFS_uint64 nDataStart = PHYSFS_uint64(nArchiveStart) + SEVENZIP_START_HEADER_SIZE;
+  return SzCheckDeclaredCounts(io, nDataStart, nDataStart + nNextOffset, nNextSize);
 }
 
 
