@@ -1,0 +1,262 @@
+#pragma once
+// The define registry: every tuning constant ("define") of the game is a plain
+// global NDefines::<Category>::<NAME>, filled from the Lua table NDefines that
+// the files under "common/defines" build (LoadDefines, defines.h).
+//
+// Each define has a helper class NDefines::CDefineRegistryHelper_<Category><NAME>
+// with one static object, appended to gDefineRegistry by a static initialiser,
+// so the registry lists the defines in the order their definitions run. The
+// loader walks the registry and has every helper read its define:
+//   1. NDefines[<Category>] is looked up anew (nothing is cached); a category
+//      that is missing or no table is logged and the define keeps its value;
+//   2. otherwise the kind's typed reader reads <Category>[<NAME>] (it reports
+//      a missing or wrong value itself and leaves a defined value);
+//   3. a bounded define is clamped on every path (also when its category is
+//      missing), unless the reader threw luabind::cast_failed, which goes on
+//      to the loader.
+// All messages are one log line in the engine error category with the
+// define's own location.
+//
+// A define is made with the macros at the bottom, at global scope of the
+// source that owns it, for example
+//   QOR_DEFINE(NAI, GARRISON_FRACTION, SDefineKindFixed)
+//   QOR_DEFINE_BOUNDED(NNavy, BASE_SPOTTING, SDefineKindFixed, SDefineBound::Int(0), SDefineBound::None())
+// and declared in its header as
+//   namespace NDefines::NAI { extern CFixedPoint GARRISON_FRACTION; }
+// The definitions live in zero-initialised static storage: the registry is a
+// valid empty array before any initialiser runs, whatever the order of the
+// sources.
+
+#include "qor_lua/qor_lua.h"
+#include "qor_core/fixed.h"
+#include "qor_core/precise_fixpoint.h"
+#include "qor_core/qorarray.h"
+#include "qor_core/text.h"
+
+#include <luabind/object.hpp>
+
+#include <cstdint>
+
+namespace NDefines
+{
+
+class CDefineRegistryHelperBase
+{
+public:
+  // NDefinesTable is the global table NDefines of the state the files ran in.
+  virtual void ReadFromLua(luabind::object& NDefinesTable) = 0;
+  // "<Category>::<NAME>".
+  virtual const char* GetName() const = 0;
+
+protected:
+  ~CDefineRegistryHelperBase() = default;
+};
+
+// Where a define is declared, for its messages.
+struct SDefineSite
+{
+  const char* pszCategory;
+  const char* pszName;
+  const char* pszFile;
+  int32_t nLine;
+};
+
+// A bound as its declaration gives it: the type it is written in decides both
+// its conversion to the define's stored form and its text in a warning.
+struct SDefineBound
+{
+  enum EKind : uint8_t
+  {
+    NONE,
+    INT,     // written as a decimal integer
+    FLOAT,   // written as a float (six significant digits)
+    FIXED,   // a fixed value, written with three decimals
+    PRECISE, // a precise fixed value, written with "%.5f"
+  };
+  EKind eKind;
+  double dValue;
+
+  static constexpr SDefineBound None() { return {NONE, 0.0}; }
+  static constexpr SDefineBound Int(int32_t n) { return {INT, static_cast<double>(n)}; }
+  static constexpr SDefineBound Float(float f) { return {FLOAT, static_cast<double>(f)}; }
+  static constexpr SDefineBound Fixed(double d) { return {FIXED, d}; }
+  static constexpr SDefineBound Precise(double d) { return {PRECISE, d}; }
+  constexpr bool IsSet() const { return eKind != NONE; }
+};
+
+// Define kinds: the stored type and the typed reader.
+struct SDefineKindInt
+{
+  using Type = int32_t;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadInt(Table, pszName, p); }
+};
+struct SDefineKindFloat
+{
+  using Type = float;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadFloat(Table, pszName, p); }
+};
+struct SDefineKindFixed
+{
+  using Type = CFixedPoint;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadFixedPoint(Table, pszName, p); }
+};
+struct SDefineKindPreciseFixed
+{
+  using Type = CPreciseFixedPoint;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p)
+  {
+    QorLua::ReadPreciseFixedPoint(Table, pszName, p);
+  }
+};
+struct SDefineKindBool
+{
+  using Type = bool;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadBool(Table, pszName, p); }
+};
+struct SDefineKindString
+{
+  using Type = CString;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::GetString(Table, pszName, p); }
+};
+struct SDefineKindIntArray
+{
+  using Type = CQorArray<int32_t>;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadIntArray(Table, pszName, p); }
+};
+struct SDefineKindFloatArray
+{
+  using Type = CQorArray<float>;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadFloatArray(Table, pszName, p); }
+};
+struct SDefineKindFixedArray
+{
+  using Type = CQorArray<CFixedPoint>;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p)
+  {
+    QorLua::ReadFixedPointArray(Table, pszName, p);
+  }
+};
+struct SDefineKindStringArray
+{
+  using Type = CQorArray<CString>;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p)
+  {
+    QorLua::ReadStringArray(Table, pszName, p);
+  }
+};
+struct SDefineKindVector4Array
+{
+  using Type = CQorArray<SVector4f>;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p)
+  {
+    QorLua::ReadVector4Array(Table, pszName, p);
+  }
+};
+struct SVector2Define
+{
+  float v[2];
+};
+struct SVector3Define
+{
+  float v[3];
+};
+struct SVector4Define
+{
+  float v[4];
+};
+struct SDefineKindVector2
+{
+  using Type = SVector2Define;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadVector2(Table, pszName, p->v); }
+};
+struct SDefineKindVector3
+{
+  using Type = SVector3Define;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadVector3(Table, pszName, p->v); }
+};
+struct SDefineKindVector4
+{
+  using Type = SVector4Define;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadVector4(Table, pszName, p->v); }
+};
+
+// Steps 1 and 2 of a read: Category receives NDefines[<Category>]; false
+// (after the log line) when the reader must not run.
+bool LookUpDefineCategory(luabind::object& NDefinesTable, const SDefineSite& Site, luabind::object& Category);
+
+// Clamping to bounds, with the warning; one overload per bounded kind.
+void ClampDefine(const SDefineSite& Site, int32_t* pValue, const SDefineBound& Min, const SDefineBound& Max);
+void ClampDefine(const SDefineSite& Site, float* pValue, const SDefineBound& Min, const SDefineBound& Max);
+void ClampDefine(const SDefineSite& Site, CFixedPoint* pValue, const SDefineBound& Min, const SDefineBound& Max);
+void ClampDefine(const SDefineSite& Site, CPreciseFixedPoint* pValue, const SDefineBound& Min, const SDefineBound& Max);
+
+// The element-count check that takes the clamp's place for a float array
+// that must hold exactly nExpected elements (NGame::GAME_SPEED_SECONDS).
+void CheckDefineElementCount(const SDefineSite& Site, CQorArray<float>* pValue, int32_t nExpected);
+
+template <typename TKind>
+void ReadDefine(luabind::object& NDefinesTable, const SDefineSite& Site, typename TKind::Type* pValue)
+{
+  luabind::object Category; // released on every way out, a throw included
+  if (LookUpDefineCategory(NDefinesTable, Site, Category))
+    TKind::Read(Category, Site.pszName, pValue);
+}
+
+template <typename TKind>
+void ReadBoundedDefine(luabind::object& NDefinesTable, const SDefineSite& Site, typename TKind::Type* pValue,
+                       const SDefineBound& Min, const SDefineBound& Max)
+{
+  ReadDefine<TKind>(NDefinesTable, Site, pValue);
+  ClampDefine(Site, pValue, Min, Max);
+}
+
+} // namespace NDefines
+
+// Every define helper, in registration order; non-owning.
+extern CQorArray<NDefines::CDefineRegistryHelperBase*> gDefineRegistry;
+
+// Appends pHelper to gDefineRegistry (start-up only).
+void RegisterDefineHelper(NDefines::CDefineRegistryHelperBase* pHelper);
+
+// The helper class, its object and its registration; the caller writes the
+// body of ReadFromLua (using Site and Value).
+#define QOR_DEFINE_HELPER_BEGIN(Category, Name, Kind)                                                         \
+  namespace NDefines                                                                                         \
+  {                                                                                                          \
+  namespace Category                                                                                         \
+  {                                                                                                          \
+  Kind::Type Name;                                                                                           \
+  }                                                                                                          \
+  class CDefineRegistryHelper_##Category##Name final : public CDefineRegistryHelperBase                      \
+  {                                                                                                          \
+  public:                                                                                                    \
+    const char* GetName() const override { return #Category "::" #Name; }                                    \
+    void ReadFromLua(luabind::object& NDefinesTable) override                                                \
+    {                                                                                                        \
+      static constexpr SDefineSite Site{#Category, #Name, __FILE__, __LINE__};                               \
+      Kind::Type& Value = Category::Name;
+
+#define QOR_DEFINE_HELPER_END(Category, Name)                                                                 \
+    }                                                                                                        \
+  };                                                                                                         \
+  static CDefineRegistryHelper_##Category##Name s_DefineHelper_##Category##Name;                             \
+  static const bool s_bDefineRegistered_##Category##Name =                                                   \
+    (RegisterDefineHelper(&s_DefineHelper_##Category##Name), true);                                          \
+  }
+
+#define QOR_DEFINE(Category, Name, Kind)                                                                      \
+  QOR_DEFINE_HELPER_BEGIN(Category, Name, Kind)                                                              \
+  ReadDefine<Kind>(NDefinesTable, Site, &Value);                                                             \
+  QOR_DEFINE_HELPER_END(Category, Name)
+
+#define QOR_DEFINE_BOUNDED(Category, Name, Kind, Min, Max)                                                    \
+  QOR_DEFINE_HELPER_BEGIN(Category, Name, Kind)                                                              \
+  ReadBoundedDefine<Kind>(NDefinesTable, Site, &Value, Min, Max);                                            \
+  QOR_DEFINE_HELPER_END(Category, Name)
+
+// A float array that must hold exactly Count elements.
+#define QOR_DEFINE_COUNTED(Category, Name, Count)                                                             \
+  QOR_DEFINE_HELPER_BEGIN(Category, Name, SDefineKindFloatArray)                                             \
+  ReadDefine<SDefineKindFloatArray>(NDefinesTable, Site, &Value);                                            \
+  CheckDefineElementCount(Site, &Value, Count);                                                              \
+  QOR_DEFINE_HELPER_END(Category, Name)
