@@ -15,11 +15,151 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+struct QorLua::SLimits
+{
+  uint64_t nInstructionLimit = DEFAULT_INSTRUCTION_LIMIT;
+  uint64_t nInstructionsRun = 0;
+  // Protected entries currently on the native stack; only the outermost one
+  // starts a fresh budget, so a nested run cannot extend its caller's.
+  int32_t nRunDepth = 0;
+  size_t nMemoryLimit = DEFAULT_MEMORY_LIMIT;
+  size_t nMemoryInUse = 0;
+};
+
 namespace
 {
+
+// ---------------------------------------------------------------------------
+// Limits.
+
+constexpr int INSTRUCTIONS_PER_HOOK = 1000;
+
+// Every allocation of the state goes through here. Shrinking and freeing are
+// never refused: Lua treats a failed shrink as a fault of its own.
+void* LimitedAlloc(void* pUserData, void* pBlock, size_t nOldSize, size_t nNewSize)
+{
+  QorLua::SLimits* pLimits = static_cast<QorLua::SLimits*>(pUserData);
+  // Without a block the old size is a type tag, not a size.
+  const size_t nHeld = pBlock ? nOldSize : 0;
+  if (nNewSize == 0)
+  {
+    free(pBlock);
+    pLimits->nMemoryInUse -= nHeld;
+    return nullptr;
+  }
+  if (nNewSize > nHeld && pLimits->nMemoryLimit != 0)
+  {
+    const size_t nInUse = pLimits->nMemoryInUse - nHeld;
+    if (nInUse > pLimits->nMemoryLimit || nNewSize > pLimits->nMemoryLimit - nInUse)
+      return nullptr;
+  }
+  void* pNewBlock = realloc(pBlock, nNewSize);
+  if (pNewBlock == nullptr)
+    return nullptr;
+  pLimits->nMemoryInUse = pLimits->nMemoryInUse - nHeld + nNewSize;
+  return pNewBlock;
+}
+
+// Null for a state not made by QorLua (the readers accept any state).
+QorLua::SLimits* LimitsOf(lua_State* pState)
+{
+  void* pUserData = nullptr;
+  if (lua_getallocf(pState, &pUserData) != &LimitedAlloc)
+    return nullptr;
+  return static_cast<QorLua::SLimits*>(pUserData);
+}
+
+void CountInstructions(lua_State* pState, lua_Debug* /*pInfo*/)
+{
+  QorLua::SLimits* pLimits = LimitsOf(pState);
+  if (pLimits == nullptr || pLimits->nInstructionLimit == 0)
+    return;
+  pLimits->nInstructionsRun += static_cast<uint64_t>(lua_gethookcount(pState));
+  if (pLimits->nInstructionsRun <= pLimits->nInstructionLimit)
+    return;
+  // From now on every instruction raises again, so a script that catches the
+  // error with pcall cannot keep going: the frame that caught it fails at
+  // its very next instruction.
+  lua_sethook(pState, &CountInstructions, LUA_MASKCOUNT, 1);
+  // Level 0: a hook runs without a frame of its own, so the running function
+  // is the script that was interrupted.
+  luaL_where(pState, 0);
+  lua_pushliteral(pState, "Lua script exceeded its instruction limit");
+  lua_concat(pState, 2);
+  lua_error(pState);
+}
+
+bool BudgetSpent(lua_State* pState)
+{
+  const QorLua::SLimits* pLimits = LimitsOf(pState);
+  return pLimits != nullptr && pLimits->nInstructionLimit != 0 && pLimits->nInstructionsRun > pLimits->nInstructionLimit;
+}
+
+int ReturnAll(lua_State* pState)
+{
+  return lua_gettop(pState);
+}
+
+// Lua calls a message handler from inside the count hook when the hook
+// raises, and hooks are off there, so a handler that loops would never be
+// stopped. Once the budget is spent the script's handler is skipped and the
+// error passes through unchanged.
+int GuardedMessageHandler(lua_State* pState)
+{
+  if (BudgetSpent(pState))
+  {
+    lua_settop(pState, 1);
+    return 1;
+  }
+  lua_pushvalue(pState, lua_upvalueindex(1));
+  lua_insert(pState, 1);
+  lua_call(pState, lua_gettop(pState) - 1, LUA_MULTRET);
+  return lua_gettop(pState);
+}
+
+// xpcall with the handler wrapped as above; upvalue 1 is the library's own.
+int GuardedXpcall(lua_State* pState)
+{
+  luaL_checkany(pState, 2);
+  lua_pushvalue(pState, 2);
+  lua_pushcclosure(pState, &GuardedMessageHandler, 1);
+  lua_replace(pState, 2);
+  lua_pushvalue(pState, lua_upvalueindex(1));
+  lua_insert(pState, 1);
+  // With a continuation, so a coroutine can still yield inside xpcall.
+  lua_callk(pState, lua_gettop(pState) - 1, LUA_MULTRET, 0, &ReturnAll);
+  return lua_gettop(pState);
+}
+
+// Held around every protected entry into the state.
+class CRunBudget
+{
+public:
+  explicit CRunBudget(lua_State* pState) : _pLimits(pState ? LimitsOf(pState) : nullptr)
+  {
+    if (_pLimits == nullptr)
+      return;
+    if (_pLimits->nRunDepth++ == 0)
+    {
+      _pLimits->nInstructionsRun = 0;
+      lua_sethook(pState, &CountInstructions, LUA_MASKCOUNT, INSTRUCTIONS_PER_HOOK);
+    }
+  }
+  ~CRunBudget()
+  {
+    if (_pLimits != nullptr)
+      --_pLimits->nRunDepth;
+  }
+  CRunBudget(const CRunBudget&) = delete;
+  CRunBudget& operator=(const CRunBudget&) = delete;
+
+private:
+  QorLua::SLimits* _pLimits;
+};
 
 QorLuaReloadRegistrar s_pReloadRegistrar = nullptr;
 bool s_bReloadTargetRegistered = false;
@@ -309,6 +449,10 @@ void SetField(lua_State* pState, int nTable, const char* pszName, lua_CFunction 
 //   debug.getlocal, setlocal,
 //   getupvalue, setupvalue,
 //   upvalueid, setmetatable    narrowed, see above
+//   xpcall                     wrapped, see GuardedMessageHandler
+//   debug.sethook, gethook     the instruction budget is a count hook; a
+//                              script that could replace or clear it would
+//                              run unbounded
 void PrepareSandbox(lua_State* pState)
 {
   lua_pushglobaltable(pState);
@@ -324,6 +468,16 @@ void PrepareSandbox(lua_State* pState)
   SetField(pState, nGlobals, "class", nullptr);
   SetField(pState, nGlobals, "super", nullptr);
   SetField(pState, nGlobals, "property", nullptr);
+  lua_getfield(pState, nGlobals, "xpcall");
+  if (lua_isfunction(pState, -1))
+  {
+    lua_pushcclosure(pState, &GuardedXpcall, 1);
+    lua_setfield(pState, nGlobals, "xpcall");
+  }
+  else
+  {
+    lua_pop(pState, 1);
+  }
 
   lua_getfield(pState, nGlobals, LUA_STRLIBNAME);
   if (lua_istable(pState, -1))
@@ -373,6 +527,8 @@ void PrepareSandbox(lua_State* pState)
     SetField(pState, nDebug, "getuservalue", nullptr);
     SetField(pState, nDebug, "setuservalue", nullptr);
     SetField(pState, nDebug, "debug", nullptr);
+    SetField(pState, nDebug, "sethook", nullptr);
+    SetField(pState, nDebug, "gethook", nullptr);
     SetField(pState, nDebug, "getlocal", &DebugGetLocal);
     SetField(pState, nDebug, "setlocal", &DebugSetLocal);
     SetField(pState, nDebug, "getupvalue", &DebugGetUpvalue);
@@ -483,7 +639,11 @@ luabind::object LookUp(const luabind::object& Table, const char* pszName)
   Table.push(pState);
   const char* pszPrevious = t_pszLookupName;
   t_pszLookupName = pszName ? pszName : "";
-  const int nStatus = lua_pcall(pState, 1, 1, 0);
+  int nStatus = LUA_OK;
+  {
+    CRunBudget Budget(pState);
+    nStatus = lua_pcall(pState, 1, 1, 0);
+  }
   t_pszLookupName = pszPrevious;
   if (nStatus != LUA_OK)
   {
@@ -662,7 +822,7 @@ CQorArray<QorLuaRegFunction>& AccessRegisteredCallBacks()
   return *s_pCallBacks;
 }
 
-QorLua::QorLua() : _pState(nullptr)
+QorLua::QorLua() : _pLimits(std::make_unique<SLimits>()), _pState(nullptr)
 {
   // Registered by the first wrapper made once the reload manager is there.
   if (!s_bReloadTargetRegistered && s_pReloadRegistrar != nullptr)
@@ -671,7 +831,7 @@ QorLua::QorLua() : _pState(nullptr)
     s_bReloadTargetRegistered = true;
   }
 
-  lua_State* pState = luaL_newstate();
+  lua_State* pState = lua_newstate(&LimitedAlloc, _pLimits.get());
   QOR_ASSERT_MSG(pState != nullptr, "Could not create a Lua state");
   if (pState == nullptr)
     return;
@@ -730,6 +890,7 @@ int32_t QorLua::RunBuffer(const char* pData, size_t nSize, const char* pszChunkN
   if (pState == nullptr)
     return LUA_ERRMEM;
   CStackGuard Guard(pState);
+  CRunBudget Budget(pState);
   try
   {
     int32_t nStatus = luaL_loadbufferx(pState, pData ? pData : "", nSize, pszChunkName ? pszChunkName : "?", "t");
@@ -745,6 +906,31 @@ int32_t QorLua::RunBuffer(const char* pData, size_t nSize, const char* pszChunkN
   {
     return LUA_ERRMEM;
   }
+}
+
+void QorLua::SetInstructionLimit(uint64_t nInstructions)
+{
+  _pLimits->nInstructionLimit = nInstructions;
+}
+
+uint64_t QorLua::GetInstructionLimit() const
+{
+  return _pLimits->nInstructionLimit;
+}
+
+void QorLua::SetMemoryLimit(size_t nBytes)
+{
+  _pLimits->nMemoryLimit = nBytes;
+}
+
+size_t QorLua::GetMemoryLimit() const
+{
+  return _pLimits->nMemoryLimit;
+}
+
+size_t QorLua::GetMemoryInUse() const
+{
+  return _pLimits->nMemoryInUse;
 }
 
 void QorLua::ReportError(lua_State* pState)

@@ -15,6 +15,15 @@
 // usable. The panic handler never returns into Lua's abort(): it reports and
 // throws QorLuaPanic, which the entry points of this module catch.
 //
+// A chunk can neither hang the process nor take all its memory: every run
+// (RunFile, RunBuffer, and each protected lookup of the readers) has a budget
+// of virtual-machine instructions, and the state as a whole has a memory cap
+// enforced by its allocator. Going past either raises an ordinary Lua error
+// ("Lua script exceeded its instruction limit", or Lua's "not enough memory"),
+// reported like any other; the next run starts with a fresh budget. Time spent
+// inside one native call (a string pattern, say) is not counted, and
+// finalizers run with hooks off, so neither is bounded by the budget.
+//
 // Typical use (the defines loader):
 //
 //   QorLua Lua;
@@ -38,7 +47,9 @@
 
 #include <luabind/object.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 struct lua_State;
@@ -92,6 +103,19 @@ public:
 
   lua_State* GetState() const { return _pState; }
 
+  static constexpr uint64_t DEFAULT_INSTRUCTION_LIMIT = 100000000;
+  static constexpr size_t DEFAULT_MEMORY_LIMIT = size_t(512) * 1024 * 1024;
+
+  // Instructions one run may execute before it is stopped; 0 lifts the
+  // limit. Takes effect from the next run.
+  void SetInstructionLimit(uint64_t nInstructions);
+  uint64_t GetInstructionLimit() const;
+  // Bytes the state may hold in all; 0 lifts the cap. Lowering it below what
+  // is in use only refuses further growth.
+  void SetMemoryLimit(size_t nBytes);
+  size_t GetMemoryLimit() const;
+  size_t GetMemoryInUse() const;
+
   // Reads a file of the virtual file system whole and runs it as a text
   // chunk named by its path. 0 on success, else the Lua status (after the
   // report) or RUN_FILE_EXCEPTION. A file that cannot be opened reads as
@@ -141,6 +165,11 @@ public:
   static EElementCountResult ReadFourFloats(const luabind::object& Value, float* pTarget);
   static void ReportElementCount(EElementCountResult eResult, const char* pszName, uint32_t nExpected);
 
+  struct SLimits;
+
 private:
+  // Owned here, reached by the allocator and the count hook through the
+  // state's allocator user data; outlives the state.
+  std::unique_ptr<SLimits> _pLimits;
   lua_State* _pState;
 };

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -744,4 +745,140 @@ TEST_CASE("QorLua registers its reload target once and keeps callbacks in order"
   QorLua::RegisterCallBack(&BindNothing);
   REQUIRE(Capture.Count("!AccessRegisteredCallBacks().Contains( pRegFunction )") == 1);
   REQUIRE(AccessRegisteredCallBacks().GetSize() == nBefore + 2);
+}
+
+TEST_CASE("QorLua stops a run that goes past its instruction budget", "[qor_lua][limits]")
+{
+  const std::string sLimitText = "Lua script exceeded its instruction limit";
+  struct SCase
+  {
+    const char* pszName;
+    const char* pszCode;
+  };
+  // Each goes on for ever unless stopped from outside.
+  const SCase aCases[] = {
+      {"endless loop", "while true do end"},
+      {"endless recursion in a tail call", "local function f() return f() end f()"},
+      {"a loop that catches the error", "while true do pcall(function() while true do end end) end"},
+      {"an error handler that loops", "xpcall(function() while true do end end, function() while true do end end)"},
+      {"a coroutine that loops", "coroutine.wrap(function() while true do end end)()"},
+      {"the hook cleared first", "pcall(debug.sethook) while true do end"},
+      {"the hook replaced first", "pcall(debug.sethook, function() end, '', 1000000000) while true do end"},
+  };
+  for (const SCase& Case : aCases)
+  {
+    CAPTURE(Case.pszName);
+    SLuaFixture F;
+    F.Lua.SetInstructionLimit(2000000);
+    const auto Start = std::chrono::steady_clock::now();
+    REQUIRE(F.Run(Case.pszCode) != 0);
+    REQUIRE(std::chrono::steady_clock::now() - Start < std::chrono::seconds(10));
+    REQUIRE_FALSE(F.Lines.empty());
+    CHECK(F.Lines.back().sText.find(sLimitText) != std::string::npos);
+    // The next run has a budget of its own.
+    F.Lines.clear();
+    REQUIRE(F.Run("local n = 0 for i = 1, 1000000 do n = n + i end total = n") == 0);
+    REQUIRE(luabind::object_cast<double>(F.Global("total")) == 500000500000.0);
+    REQUIRE(F.Lines.empty());
+  }
+
+  SECTION("the default budget stops an endless loop within seconds")
+  {
+    SLuaFixture F;
+    REQUIRE(F.Lua.GetInstructionLimit() == QorLua::DEFAULT_INSTRUCTION_LIMIT);
+    const auto Start = std::chrono::steady_clock::now();
+    REQUIRE(F.Run("while true do end", "loop.lua") == LUA_ERRRUN);
+    REQUIRE(std::chrono::steady_clock::now() - Start < std::chrono::seconds(20));
+    const std::string sMessage = "[string \"loop.lua\"]:1: " + sLimitText + " - no script source to reload";
+    REQUIRE(F.Lines.size() == 1);
+    CAPTURE(F.Lines[0].sText);
+    REQUIRE(F.Lines[0].sText.rfind("\nLUA Error: " + sMessage + "\n", 0) == 0);
+    REQUIRE(F.Capture.Count(sMessage + "\n See error.log for details.") == 1);
+    REQUIRE(F.Run("y = 2") == 0);
+  }
+
+  SECTION("the budget is per run, not per state, and 0 lifts it")
+  {
+    SLuaFixture F;
+    F.Lua.SetInstructionLimit(2000000);
+    for (int nRun = 0; nRun < 5; ++nRun)
+      REQUIRE(F.Run("for i = 1, 200000 do end") == 0);
+    F.Lua.SetInstructionLimit(0);
+    REQUIRE(F.Run("for i = 1, 5000000 do end") == 0);
+    REQUIRE(F.Lines.empty());
+  }
+
+  SECTION("debug.sethook and debug.gethook are not there")
+  {
+    SLuaFixture F;
+    REQUIRE(F.Run("hooks = debug.sethook == nil and debug.gethook == nil") == 0);
+    REQUIRE(luabind::object_cast<bool>(F.Global("hooks")));
+  }
+
+  SECTION("a reader's lookup that loops in a metamethod is stopped too")
+  {
+    SLuaFixture F;
+    F.Lua.SetInstructionLimit(2000000);
+    REQUIRE(F.Run("T = setmetatable({}, { __index = function() while true do end end })") == 0);
+    int32_t nValue = 7;
+    QorLua::ReadInt(F.Global("T"), "X", &nValue);
+    bool bReported = false;
+    for (const SLogLine& Line : F.Lines)
+      bReported = bReported || Line.sText.find(sLimitText) != std::string::npos;
+    REQUIRE(bReported);
+    REQUIRE(F.Run("y = 2") == 0);
+  }
+}
+
+TEST_CASE("QorLua refuses allocations past its memory cap", "[qor_lua][limits]")
+{
+  SLuaFixture F;
+  REQUIRE(F.Lua.GetMemoryLimit() == QorLua::DEFAULT_MEMORY_LIMIT);
+  REQUIRE(F.Lua.GetMemoryInUse() > 0);
+  F.Lua.SetMemoryLimit(64 * 1024 * 1024);
+
+  const char* aBombs[] = {
+      "local t = {} while true do t[#t + 1] = string.rep('x', 1e6) .. #t end",
+      "local s = string.rep('x', 1e9)",
+      "local t = {} for i = 1, 1e9 do t[i] = i end",
+      "local s = 'x' while true do s = s .. s end",
+  };
+  for (const char* pszBomb : aBombs)
+  {
+    CAPTURE(pszBomb);
+    F.Lines.clear();
+    REQUIRE(F.Run(pszBomb, "bomb.lua") == LUA_ERRMEM);
+    REQUIRE(F.Lines.size() == 1);
+    CHECK(F.Lines[0].sText.find("not enough memory") != std::string::npos);
+    REQUIRE(F.Lua.GetMemoryInUse() <= F.Lua.GetMemoryLimit());
+    // The refused garbage is collected, and the state goes on working.
+    F.Lines.clear();
+    REQUIRE(F.Run("local t = {} for i = 1, 100000 do t[i] = tostring(i) end count = #t") == 0);
+    REQUIRE(luabind::object_cast<int>(F.Global("count")) == 100000);
+    REQUIRE(F.Lines.empty());
+  }
+
+  SECTION("a script that catches the memory error gets no more than the cap")
+  {
+    F.Lines.clear();
+    REQUIRE(F.Run("caught = not pcall(string.rep, 'x', 1e9)") == 0);
+    REQUIRE(luabind::object_cast<bool>(F.Global("caught")));
+    REQUIRE(F.Lines.empty());
+  }
+}
+
+TEST_CASE("QorLua keeps xpcall working under the budget guard", "[qor_lua][limits]")
+{
+  SLuaFixture F;
+  REQUIRE(F.Run("ok, message = xpcall(function(a, b) error(a .. b, 0) end, function(m) return 'handled ' .. m end, 'x', 'y')\n"
+                "ok2, sum = xpcall(function(a, b) return a + b end, print, 2, 3)\n"
+                "co = coroutine.wrap(function() return xpcall(function() return coroutine.yield(1) + 1 end, print) end)\n"
+                "first = co() _, second = co(41)") == 0);
+  REQUIRE_FALSE(luabind::object_cast<bool>(F.Global("ok")));
+  REQUIRE(luabind::object_cast<std::string>(F.Global("message")) == "handled xy");
+  REQUIRE(luabind::object_cast<bool>(F.Global("ok2")));
+  REQUIRE(luabind::object_cast<int>(F.Global("sum")) == 5);
+  REQUIRE(luabind::object_cast<int>(F.Global("first")) == 1);
+  REQUIRE(luabind::object_cast<int>(F.Global("second")) == 42);
+  REQUIRE(F.Lines.empty());
 }
