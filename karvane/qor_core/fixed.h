@@ -33,6 +33,12 @@ class CFixedPoint
 {
 public:
   constexpr CFixedPoint() = default;
+  // A whole number: CFixedPoint( 28 ) is 28.000, as FromInt gives it. Only
+  // int32 converts this way; a float or a wider integer must say which
+  // conversion it means (FromFloat, FromRaw, SafeFromInt).
+  explicit CFixedPoint(int32_t nWhole);
+  template <typename T>
+  CFixedPoint(T) = delete;
 
   // Raw access: the file readers fill values this way, unchanged.
   static constexpr CFixedPoint FromRaw(int32_t nRaw)
@@ -183,6 +189,8 @@ inline constexpr CFixedPoint CFixedPoint::VTWO_PI = CFixedPoint::FromRaw(6283);
 inline constexpr CFixedPoint CFixedPoint::VQUARTER_PI = CFixedPoint::FromRaw(785);
 inline constexpr CFixedPoint CFixedPoint::VTHREE_QUARTER_PI = CFixedPoint::FromRaw(2355);
 inline constexpr CFixedPoint CFixedPoint::VE = CFixedPoint::FromRaw(2718);
+
+inline CFixedPoint::CFixedPoint(int32_t nWhole) : _nRaw(FromInt(nWhole)._nRaw) {}
 
 inline CFixedPoint CFixedPoint::FromInt(int32_t n)
 {

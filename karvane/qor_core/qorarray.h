@@ -446,7 +446,9 @@ private:
   // storage) and ends the sources' lifetimes.
   static void Relocate(T* pDest, T* pSource, SizeT nCount)
   {
-    if (nCount <= 0)
+    // Freeing storage relocates nothing to no storage; saying so here also
+    // keeps the compiler from seeing a null memcpy destination.
+    if (nCount <= 0 || pDest == nullptr)
       return;
     if constexpr (std::is_trivially_copyable_v<T>)
       std::memcpy(static_cast<void*>(pDest), static_cast<const void*>(pSource),
@@ -551,3 +553,17 @@ private:
   SizeT _nCapacity = 0;
   SizeT _nSize = 0;
 };
+
+// Same size and equal elements at every position, by the elements' own
+// operator== (arrays of arrays compare their inner arrays the same way).
+// Capacity plays no part.
+template <typename T, typename SizeT>
+bool operator==(const CQorArray<T, SizeT>& Left, const CQorArray<T, SizeT>& Right)
+{
+  if (Left.GetSize() != Right.GetSize())
+    return false;
+  for (SizeT i = 0; i < Left.GetSize(); ++i)
+    if (!(Left[i] == Right[i]))
+      return false;
+  return true;
+}

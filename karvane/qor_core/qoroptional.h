@@ -110,6 +110,9 @@ public:
     return *GetPtr();
   }
 
+  // The value when set, else the given default; never a report.
+  T GetValueOr(const T& Default) const { return _bIsSet ? *GetPtr() : Default; }
+
   T& operator*() { return GetValue(); }
   const T& operator*() const { return GetValue(); }
   T* operator->() { return &GetValue(); }

@@ -585,3 +585,31 @@ TEST_CASE("CQorArray refuses sizes beyond its size type before changing anything
   using CBigArray = CQorArray<SBig, int64_t>;
   CHECK_THROWS_AS(CBigArray::AllocateStorage(INT64_MAX / 2), std::bad_alloc);
 }
+
+TEST_CASE("CQorArray equality compares size and elements, not capacity", "[qorarray]")
+{
+  CQorArray<int> Left;
+  CQorArray<int> Right;
+  CHECK(Left == Right);
+  Right.Reserve(64);
+  CHECK(Left == Right);
+
+  for (int i : {1, 2, 3})
+  {
+    Left.PushBack(i);
+    Right.PushBack(i);
+  }
+  CHECK(Left == Right);
+  Right[2] = 4;
+  CHECK_FALSE(Left == Right);
+  Right.Resize(2);
+  CHECK_FALSE(Left == Right); // a prefix is not equal
+
+  CQorArray<CQorArray<int>> Outer;
+  CQorArray<CQorArray<int>> Other;
+  Outer.PushBack(Left);
+  Other.PushBack(Left);
+  CHECK(Outer == Other);
+  Other[0].PushBack(9);
+  CHECK_FALSE(Outer == Other);
+}
