@@ -1,8 +1,13 @@
 #include "defines.h"
 
+#include "defines_linearcolor.h"
 #include "defines_registry.h"
+#include "gamedate.h"
+#include "intel/countryintelinstance.h"
 
+#include "karvanelib/color.h"
 #include "qor_core/assert.h"
+#include "qor_core/color.h"
 #include "qor_core/log.h"
 #include "qor_core/virtualfilesystem_physfs.h"
 #include "qor_lua/qor_lua.h"
@@ -11,6 +16,10 @@
 #include <luabind/object.hpp>
 
 #include <lua.hpp>
+
+#include <cfloat>
+#include <cmath>
+#include <typeinfo>
 
 namespace
 {
@@ -38,7 +47,158 @@ luabind::object FindDefinesTable(lua_State* pState)
   lua_settop(pState, nTop);
   return Table;
 }
+
+// Puts a state's stack back to its height at construction, also when a
+// reader leaves by luabind::cast_failed.
+class CDefineStackGuard
+{
+public:
+  explicit CDefineStackGuard(lua_State* pState) : _pState(pState), _nTop(pState ? lua_gettop(pState) : 0) {}
+  ~CDefineStackGuard()
+  {
+    if (_pState)
+      lua_settop(_pState, _nTop);
+  }
+  CDefineStackGuard(const CDefineStackGuard&) = delete;
+  CDefineStackGuard& operator=(const CDefineStackGuard&) = delete;
+
+private:
+  lua_State* _pState;
+  int _nTop;
+};
+
+// The key is handed beside the stack and pushed inside the protected call, so
+// that neither its allocation nor a metamethod of the table can raise outside
+// one. The instruction budget of the state's last run still bounds a
+// metamethod that loops.
+thread_local const char* t_pszDefineField = nullptr;
+
+int LookUpDefineField(lua_State* pState)
+{
+  lua_settop(pState, 1);
+  lua_pushstring(pState, t_pszDefineField ? t_pszDefineField : "");
+  lua_gettable(pState, 1);
+  return 1;
+}
+
+// Pushes Table[pszName] and gives its stack index; a lookup that raised is
+// reported and gives nil. 0 when there is no state or no room to push.
+int PushDefineValue(const luabind::object& Table, const char* pszName)
+{
+  lua_State* pState = Table.interpreter();
+  if (pState == nullptr || !lua_checkstack(pState, 4))
+    return 0;
+  const int nTop = lua_gettop(pState);
+  lua_pushcfunction(pState, &LookUpDefineField);
+  Table.push(pState);
+  const char* pszPrevious = t_pszDefineField;
+  t_pszDefineField = pszName;
+  const int nStatus = lua_pcall(pState, 1, 1, 0);
+  t_pszDefineField = pszPrevious;
+  if (nStatus != 0)
+  {
+    QorLua::ReportError(pState);
+    lua_settop(pState, nTop);
+    lua_pushnil(pState);
+  }
+  return lua_gettop(pState);
+}
+
+// A colour component: a Lua number that a float can hold. Anything else is
+// an element of the wrong kind, as for the other list readers.
+float DefineColorComponent(lua_State* pState, int nIndex)
+{
+  if (lua_type(pState, nIndex) != LUA_TNUMBER)
+    throw luabind::cast_failed(pState, typeid(float));
+  const lua_Number Number = lua_tonumber(pState, nIndex);
+  if (std::isfinite(Number) && std::fabs(Number) > static_cast<lua_Number>(FLT_MAX))
+    throw luabind::cast_failed(pState, typeid(float));
+  return static_cast<float>(Number);
+}
+
+CLogStream DefineReaderStream(int32_t nLine)
+{
+  return GetLogger()->CreateStream(__FILE__, nLine, LOG_KARVANE_ERROR);
+}
+
 } // namespace
+
+void ReadDefineHsvColor(const luabind::object& Table, const char* pszName, CColor* pColor)
+{
+  lua_State* pState = Table.interpreter();
+  CDefineStackGuard Guard(pState);
+  const int nValue = PushDefineValue(Table, pszName);
+  if (nValue == 0 || lua_type(pState, nValue) != LUA_TTABLE)
+  {
+    QOR_ASSERT(!"incorrect lua value");
+    QOR_ASSERT_FAIL((CString("incorrect lua value: ") + CString(pszName)).c_str());
+    return;
+  }
+
+  // lua_next calls no metamethod and, on keys it gave itself, cannot raise.
+  // The walk ends after the fourth element: what follows is not looked at.
+  float aComponents[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  int32_t nCount = 0;
+  lua_pushnil(pState);
+  while (nCount < 4 && lua_next(pState, nValue) != 0)
+  {
+    aComponents[nCount] = DefineColorComponent(pState, -1);
+    ++nCount;
+    lua_pop(pState, 1);
+  }
+
+  if (nCount == 3)
+  {
+    float fRed = 0.0f;
+    float fGreen = 0.0f;
+    float fBlue = 0.0f;
+    HsvToRgb(aComponents[0], aComponents[1], aComponents[2], &fRed, &fGreen, &fBlue);
+    ConvertToLinearColor(&fRed, &fGreen, &fBlue);
+    pColor->SetComponents(fRed, fGreen, fBlue, 1.0f);
+  }
+  else if (nCount == 4)
+  {
+    ConvertToLinearColor(&aComponents[0], &aComponents[1], &aComponents[2]);
+    pColor->SetComponents(aComponents[0], aComponents[1], aComponents[2], aComponents[3]);
+  }
+  else
+  {
+    QOR_ASSERT(!"Error reading lua value");
+    DefineReaderStream(__LINE__) << "Error reading lua value \"" << pszName
+                                 << "\": expected 3 parameters (hsv) or 4 parameters (rgba)\n";
+  }
+}
+
+void ReadDefineDate(const luabind::object& Table, const char* pszName, CGameDate* pDate)
+{
+  // The text belongs to the state; it is copied before Lua allocates again.
+  if (const char* pszText = QorLua::GetStringValue(Table, pszName))
+  {
+    const CString sText(pszText);
+    if (!pDate->SetFromString(sText))
+      DefineReaderStream(__LINE__) << "\nInvalid value for define: " << pszName << "\n";
+    return;
+  }
+  QOR_ASSERT(!"incorrect define");
+  DefineReaderStream(__LINE__) << "\nincorrect define: " << pszName << "\n";
+}
+
+void ReadDefineIntelValues(const luabind::object& Table, const char* pszName, SCountryIntelInstance* pValues)
+{
+  // Reports a missing value itself and leaves the list empty.
+  CQorArray<CFixedPoint> Values;
+  QorLua::ReadFixedPointArray(Table, pszName, &Values);
+  if (Values.GetSize() != 4)
+  {
+    DefineReaderStream(__LINE__) << "Error reading lua value \"" << pszName
+                                 << "\": expected an array of 4 intel values\n";
+    return;
+  }
+  pValues->_Civilian = Values[0];
+  pValues->_Army = Values[1];
+  pValues->_Navy = Values[2];
+  pValues->_Air = Values[3];
+}
 
 void LoadDefines()
 {
@@ -59,7 +219,7 @@ void LoadDefines()
     }
   }
 
-  // A plain lookup: metatables of the globals are honoured.
+  // A plain lookup: metamethods of the globals are honoured.
   luabind::object NDefinesTable = FindDefinesTable(Lua.GetState());
 
   const int32_t nCount = gDefineRegistry.GetSize();
@@ -74,6 +234,11 @@ void LoadDefines()
       QOR_ASSERT_FAIL("Define cast failed");
       LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR), "Unable to load a define: %s", Error.what());
     }
+    catch (const QorLuaPanic&)
+    {
+      // The state ran out of memory outside a protected call; the panic
+      // handler has reported it. The define keeps what it holds.
+    }
   }
 
   GetLogger()->CreateStream(__FILE__, __LINE__, LOG_GAME_CATEGORY) << nCount << " defines loaded\n";
@@ -81,6 +246,8 @@ void LoadDefines()
   RepairDefineArrays();
 }
 
+// Every repair names a define of the define tables; until those are declared
+// there is nothing to check.
 void RepairDefineArrays()
 {
 }
@@ -104,6 +271,6 @@ void RepairDefinePairs(int32_t nLine, const char* pszText, CQorArray<CFixedPoint
     return;
   LogFormatted(SLogLocation(__FILE__, nLine, LOG_KARVANE_ERROR), "%s", pszText);
   Array.Clear();
-  Array.Insert(0, CFixedPoint::FromRaw(500));
-  Array.Insert(1, CFixedPoint::FromRaw(0));
+  Array.PushBack(CFixedPoint::FromRaw(500));
+  Array.PushBack(CFixedPoint::FromRaw(0));
 }

@@ -12,9 +12,32 @@
 #include "qor_core/fixed.h"
 #include "qor_core/qorarray.h"
 
+#include <luabind/object.hpp>
+
 #include <cstdint>
 
+class CColor;
+class CGameDate;
+struct SCountryIntelInstance;
+
 void LoadDefines();
+
+// Readers of the defines whose value the typed readers of QorLua do not
+// build, called by their helpers like those (defines_registry.h): Table is
+// the category table, pszName the define's name. Each writes its target only
+// when the whole value was read; otherwise it reports and the target keeps
+// its value. A list element that is not a number (or a number the target
+// cannot hold) throws luabind::cast_failed, which the loader reports.
+//
+// A colour is { hue, saturation, value } (each 0 to 1) or { red, green, blue,
+// alpha }; a longer list is read as its first four numbers. Red, green and
+// blue go through ConvertToLinearColor (defines_linearcolor.h).
+void ReadDefineHsvColor(const luabind::object& Table, const char* pszName, CColor* pColor);
+// A date is a string "year.month.day[.hour]" (CGregorianDate::SetFromString);
+// a number is not accepted.
+void ReadDefineDate(const luabind::object& Table, const char* pszName, CGameDate* pDate);
+// Intel values are a list of exactly four numbers: civilian, army, navy, air.
+void ReadDefineIntelValues(const luabind::object& Table, const char* pszName, SCountryIntelInstance* pValues);
 
 // Brings the array defines whose users rely on a fixed element count to that
 // count, logging each repair; called by LoadDefines after a successful read.

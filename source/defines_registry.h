@@ -26,7 +26,19 @@
 // The definitions live in zero-initialised static storage: the registry is a
 // valid empty array before any initialiser runs, whatever the order of the
 // sources.
+//
+// Lifetime: numbers, flags, vectors and arrays need nothing at start-up (zero
+// bits are their initial value); colours, strings and dates are constructed
+// by their source's static initialisers, each before its helper registers.
+// At exit the destructors free what a define owns at that moment (a string's
+// text, an array's storage, the strings of a string array) in reverse order
+// of construction; no code reads defines after that.
 
+#include "defines.h"
+#include "gamedate.h"
+#include "intel/countryintelinstance.h"
+
+#include "karvanelib/color.h"
 #include "qor_lua/qor_lua.h"
 #include "qor_core/fixed.h"
 #include "qor_core/precise_fixpoint.h"
@@ -178,6 +190,32 @@ struct SDefineKindVector4
 {
   using Type = SVector4Define;
   static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadVector4(Table, pszName, p->v); }
+};
+
+// The composite kinds (defines.h). Their values are objects with
+// constructors: colours start opaque white and dates at the default date,
+// built before their helpers register (the definition comes first in
+// QOR_DEFINE_HELPER_BEGIN).
+struct SDefineKindColor
+{
+  using Type = CColor;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p)
+  {
+    ReadDefineHsvColor(Table, pszName, p);
+  }
+};
+struct SDefineKindDate
+{
+  using Type = CGameDate;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p) { ReadDefineDate(Table, pszName, p); }
+};
+struct SDefineKindIntelValues
+{
+  using Type = SCountryIntelInstance;
+  static void Read(const luabind::object& Table, const char* pszName, Type* p)
+  {
+    ReadDefineIntelValues(Table, pszName, p);
+  }
 };
 
 // Steps 1 and 2 of a read: Category receives NDefines[<Category>]; false

@@ -1,4 +1,5 @@
 #include "defines.h"
+#include "defines_linearcolor.h"
 #include "defines_registry.h"
 
 #include "qor_core/vfs_fixture.h"
@@ -6,6 +7,8 @@
 
 #include <catch2/catch.hpp>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,11 +25,39 @@ QOR_DEFINE(NTestB, LABEL, SDefineKindString)
 QOR_DEFINE(NTestB, LIST, SDefineKindIntArray)
 QOR_DEFINE_BOUNDED(NTestB, FLOOR, SDefineKindInt, SDefineBound::Int(5), SDefineBound::None())
 QOR_DEFINE_COUNTED(NTestB, SPEEDS, 5)
+QOR_DEFINE(NTestC, TINT, SDefineKindColor)
+QOR_DEFINE(NTestC, START, SDefineKindDate)
+QOR_DEFINE(NTestC, RADAR, SDefineKindIntelValues)
+QOR_DEFINE(NTestC, NAMES, SDefineKindStringArray)
+
+namespace
+{
+// The defines as the start-up initialisers left them, before any test runs.
+struct SInitialDefines
+{
+  CColor Tint;
+  CGameDate Start;
+  SCountryIntelInstance Radar;
+  bool bLabelEmpty;
+  bool bArraysEmpty;
+};
+const SInitialDefines s_InitialDefines = {
+  NDefines::NTestC::TINT, NDefines::NTestC::START, NDefines::NTestC::RADAR, NDefines::NTestB::LABEL.IsEmpty(),
+  NDefines::NTestB::LIST.GetSize() == 0 && NDefines::NTestB::SPEEDS.GetSize() == 0 &&
+    NDefines::NTestC::NAMES.GetSize() == 0};
+} // namespace
 
 namespace
 {
 
 using namespace NDefines;
+
+// The intel values the fixture starts from, so that a read shows.
+SCountryIntelInstance SevenEach()
+{
+  const CFixedPoint Seven = CFixedPoint::FromRaw(7);
+  return {Seven, Seven, Seven, Seven};
+}
 
 // A scratch tree mounted as the virtual file system, a capturing logger and
 // the tests' defines reset to their initial values.
@@ -47,6 +78,10 @@ public:
     NTestB::LIST.Clear();
     NTestB::FLOOR = 0;
     NTestB::SPEEDS.Clear();
+    NTestC::TINT.SetComponents(0.1f, 0.2f, 0.3f, 0.4f);
+    NTestC::START.SetFromString(CString("1900.6.6.6"));
+    NTestC::RADAR = SevenEach();
+    NTestC::NAMES.Clear();
   }
 
   // The readers report every missing value of the tests' partial trees.
@@ -60,8 +95,50 @@ NDefines = {
   NTestA = { COUNT = 7, LEVEL = 4, RATIO = 0.5, SPOTTING = 2, SPLIT = 0.25, SPEED = 1.5,
              PRECISE = 0.5, PRECISE_BY_FIXED = 1 },
   NTestB = { LABEL = "first", LIST = { 1, 2, 3 }, FLOOR = 9, SPEEDS = { 1, 2, 3, 4, 5 } },
+  NTestC = { TINT = { 0.25, 0.5, 0.75, 1 }, START = "1936.1.1.12", RADAR = { 1, 2, 3, 4 }, NAMES = { "x" } },
 }
 )";
+
+bool IsTestDefine(const NDefines::CDefineRegistryHelperBase* pHelper)
+{
+  return std::strncmp(pHelper->GetName(), "NTest", 5) == 0;
+}
+
+// The game's own defines are linked in beside the tests'; their categories
+// are missing from the tests' trees, one "is not a lua table" entry each.
+size_t CountGameDefines()
+{
+  size_t n = 0;
+  for (NDefines::CDefineRegistryHelperBase* pHelper : gDefineRegistry)
+    n += IsTestDefine(pHelper) ? 0 : 1;
+  return n;
+}
+
+NDefines::CDefineRegistryHelperBase* FindDefineHelper(const char* pszName)
+{
+  for (NDefines::CDefineRegistryHelperBase* pHelper : gDefineRegistry)
+    if (std::strcmp(pHelper->GetName(), pszName) == 0)
+      return pHelper;
+  return nullptr;
+}
+
+std::vector<int32_t> IntelRaws(const SCountryIntelInstance& Values)
+{
+  return {Values._Civilian.GetRaw(), Values._Army.GetRaw(), Values._Navy.GetRaw(), Values._Air.GetRaw()};
+}
+
+// Turns the graphics layer's linear-colour switch on for one scope.
+class CScopedLinearColorSpace
+{
+public:
+  explicit CScopedLinearColorSpace(bool bLinear) : _bPrevious(IsLinearColorSpace()) { SetLinearColorSpace(bLinear); }
+  ~CScopedLinearColorSpace() { SetLinearColorSpace(_bPrevious); }
+  CScopedLinearColorSpace(const CScopedLinearColorSpace&) = delete;
+  CScopedLinearColorSpace& operator=(const CScopedLinearColorSpace&) = delete;
+
+private:
+  bool _bPrevious;
+};
 
 } // namespace
 
@@ -69,11 +146,13 @@ TEST_CASE("Define helpers register in declaration order with their qualified nam
 {
   std::vector<std::string> Names;
   for (NDefines::CDefineRegistryHelperBase* pHelper : gDefineRegistry)
-    Names.push_back(pHelper->GetName());
+    if (IsTestDefine(pHelper))
+      Names.push_back(pHelper->GetName());
   const std::vector<std::string> Expected = {
     "NTestA::COUNT",   "NTestA::LEVEL",   "NTestA::RATIO",  "NTestA::SPOTTING",
     "NTestA::SPLIT",   "NTestA::SPEED",   "NTestA::PRECISE", "NTestA::PRECISE_BY_FIXED",
-    "NTestB::LABEL",   "NTestB::LIST",    "NTestB::FLOOR",  "NTestB::SPEEDS"};
+    "NTestB::LABEL",   "NTestB::LIST",    "NTestB::FLOOR",  "NTestB::SPEEDS",
+    "NTestC::TINT",    "NTestC::START",   "NTestC::RADAR",  "NTestC::NAMES"};
   CHECK(Names == Expected);
 }
 
@@ -97,8 +176,10 @@ TEST_CASE_METHOD(CDefinesFixture, "LoadDefines runs the lua files in listing ord
   CHECK(NTestA::RATIO.GetRaw() == 500);
   CHECK(NTestB::LIST.GetSize() == 3);
   CHECK(Log->Count(std::to_string(gDefineRegistry.GetSize()) + " defines loaded\n") == 1);
-  CHECK(Log->Count("Warning for define") == 0);
-  CHECK(Log->Count("Error reading") == 0);
+  CHECK(Log->Count("Warning for define \"NTest") == 0);
+  CHECK(Log->Count("Error reading") == CountGameDefines());
+  CHECK(NTestC::START.ToString() == CString("1936.1.1.12"));
+  CHECK(IntelRaws(NTestC::RADAR) == std::vector<int32_t>{1000, 2000, 3000, 4000});
 
   SECTION("a second load with the same files gives the same values")
   {
@@ -124,6 +205,9 @@ TEST_CASE_METHOD(CDefinesFixture, "A failing define file changes no define", "[d
   CHECK(NTestA::COUNT == 7);
   CHECK(NTestB::LABEL == CString("first"));
   CHECK(NTestB::LIST.GetSize() == 3);
+  CHECK(NTestC::TINT.GetRed() == 0.25f);
+  CHECK(NTestC::START.ToString() == CString("1936.1.1.12"));
+  CHECK(IntelRaws(NTestC::RADAR) == std::vector<int32_t>{1000, 2000, 3000, 4000});
   CHECK(Capture.Count("!\"An error occured when loading. Defines won't be reloaded\"") == 1);
   CHECK(Log->Count("\nLUA Error: ") == 1);
   CHECK(Log->Count("An error occured when loading defines in common/defines/b.lua. Defines won't be reloaded.\n") == 1);
@@ -165,7 +249,7 @@ TEST_CASE_METHOD(CDefinesFixture, "Bounded defines are clamped with the warning 
                       Case.pszLua + "\n");
     CScopedCapturingLogger CaseLogger;
     LoadDefines();
-    CHECK(CaseLogger->Count("Warning for define") == (Case.pszWarning ? 1u : 0u));
+    CHECK(CaseLogger->Count("Warning for define \"NTest") == (Case.pszWarning ? 1u : 0u));
     if (Case.pszWarning)
       CHECK(CaseLogger->Count(Case.pszWarning) == 1);
   }
@@ -203,7 +287,9 @@ TEST_CASE_METHOD(CDefinesFixture, "A define without a Lua state is reported and 
 {
   CScopedCapturingLogger Log;
   luabind::object NoState;
-  gDefineRegistry[0]->ReadFromLua(NoState);
+  NDefines::CDefineRegistryHelperBase* pHelper = FindDefineHelper("NTestA::COUNT");
+  REQUIRE(pHelper != nullptr);
+  pHelper->ReadFromLua(NoState);
   CHECK(Log->Count("Error reading \"COUNT\": no lua object named NTestA\n") == 1);
 }
 
@@ -313,4 +399,253 @@ TEST_CASE("Array repairs bring a list to its count or to a pair", "[defines]")
       CHECK(Log->Count(std::string(pszText) + "\n") == (Case.After == Case.Before ? 0u : 1u));
     }
   }
+}
+
+TEST_CASE("Defines start from their kind's initial value before any load", "[defines]")
+{
+  CHECK(s_InitialDefines.Tint.GetRed() == 1.0f);
+  CHECK(s_InitialDefines.Tint.GetGreen() == 1.0f);
+  CHECK(s_InitialDefines.Tint.GetBlue() == 1.0f);
+  CHECK(s_InitialDefines.Tint.GetAlpha() == 1.0f);
+  CHECK(s_InitialDefines.Start == CGameDate());
+  CHECK(s_InitialDefines.Start.ToString() == CString("1.1.1.1"));
+  CHECK(IntelRaws(s_InitialDefines.Radar) == std::vector<int32_t>{0, 0, 0, 0});
+  CHECK(s_InitialDefines.bLabelEmpty);
+  CHECK(s_InitialDefines.bArraysEmpty);
+}
+
+namespace
+{
+// A tree in which every define of NTestC but the one under test is valid.
+std::string TreeWith(const char* pszName, const char* pszLua)
+{
+  return std::string("NDefines = { NTestC = { TINT = { 0, 0, 1 }, START = '1936.1.1', RADAR = { 1, 1, 1, 1 },"
+                     " NAMES = {} } }\n"
+                     "NDefines.NTestC.") +
+         pszName + " = " + pszLua + "\n";
+}
+
+const char* const CAST_FAILED = "Unable to load a define: unable to make cast\n";
+
+// Log lines that name the define pszName as a whole word (the game's own
+// defines have longer names that contain the tests' short ones).
+size_t CountMentions(const CCapturingLogger& Log, const std::string& sName)
+{
+  const auto IsNamePart = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+  size_t n = 0;
+  for (const SLoggedLine& Line : Log.Lines())
+  {
+    for (size_t nAt = Line.sText.find(sName); nAt != std::string::npos; nAt = Line.sText.find(sName, nAt + 1))
+    {
+      const size_t nEnd = nAt + sName.size();
+      const bool bStartsWord = nAt == 0 || !IsNamePart(Line.sText[nAt - 1]);
+      const bool bEndsWord = nEnd == Line.sText.size() || !IsNamePart(Line.sText[nEnd]);
+      if (bStartsWord && bEndsWord)
+      {
+        ++n;
+        break;
+      }
+    }
+  }
+  return n;
+}
+} // namespace
+
+TEST_CASE_METHOD(CDefinesFixture, "Colour defines read three numbers as hsv and four as rgba", "[defines]")
+{
+  const float fHalfLinear = std::pow(0.5f, 2.2f);
+  const float fQuarterLinear = std::pow(0.25f, 2.2f);
+  struct SCase
+  {
+    const char* pszLua;
+    bool bLinear;
+    float aExpected[4];
+  };
+  const SCase Cases[] = {
+    {"{ 0, 0, 0.5 }", false, {0.5f, 0.5f, 0.5f, 1.0f}}, // no saturation: grey of the value
+    {"{ 0.5, 1, 1 }", false, {0.0f, 1.0f, 1.0f, 1.0f}}, // half the circle: cyan
+    {"{ 1, 1, 1 }", false, {1.0f, 0.0f, 0.0f, 1.0f}},   // a full turn falls in the last sector: red
+    {"{ 0, 0, 0.5 }", true, {fHalfLinear, fHalfLinear, fHalfLinear, 1.0f}},
+    {"{ 1, 0, 0, 0.5 }", true, {1.0f, 0.0f, 0.0f, 0.5f}},
+    {"{ 0.5, 0.25, 1, 0.75 }", false, {0.5f, 0.25f, 1.0f, 0.75f}},
+    {"{ 0.5, 0.25, 1, 0.75 }", true, {fHalfLinear, fQuarterLinear, 1.0f, 0.75f}}, // alpha stays
+    // The walk ends at the fourth element; what follows is never looked at.
+    {"{ 0.5, 0.25, 1, 0.75, 'ignored', 9 }", false, {0.5f, 0.25f, 1.0f, 0.75f}},
+  };
+  for (const SCase& Case : Cases)
+  {
+    CAPTURE(Case.pszLua, Case.bLinear);
+    CScopedLinearColorSpace Linear(Case.bLinear);
+    Define("a.lua", TreeWith("TINT", Case.pszLua));
+    CScopedCapturingLogger Log;
+    LoadDefines();
+    CHECK(NTestC::TINT.GetRed() == Approx(Case.aExpected[0]).margin(1e-6));
+    CHECK(NTestC::TINT.GetGreen() == Approx(Case.aExpected[1]).margin(1e-6));
+    CHECK(NTestC::TINT.GetBlue() == Approx(Case.aExpected[2]).margin(1e-6));
+    CHECK(NTestC::TINT.GetAlpha() == Case.aExpected[3]);
+    CHECK(CountMentions(Log.Get(), "TINT") == 0);
+    CHECK(Capture.Count() == 0);
+  }
+}
+
+TEST_CASE_METHOD(CDefinesFixture, "A colour define that cannot be read keeps its colour", "[defines]")
+{
+  const char* const pszCountText =
+    "Error reading lua value \"TINT\": expected 3 parameters (hsv) or 4 parameters (rgba)\n";
+  struct SCase
+  {
+    const char* pszLua;
+    const char* pszLogged;                // the one entry about the colour, or none
+    std::vector<std::string> Assertions;  // exactly these, in any order
+  };
+  const SCase Cases[] = {
+    {"{ 1, 0 }", pszCountText, {"!\"Error reading lua value\""}},
+    {"{}", pszCountText, {"!\"Error reading lua value\""}},
+    {"{ x = 1 }", pszCountText, {"!\"Error reading lua value\""}},
+    // Not a table: two checks and nothing logged.
+    {"'red'", nullptr, {"!\"incorrect lua value\"", "incorrect lua value: TINT"}},
+    {"nil", nullptr, {"!\"incorrect lua value\"", "incorrect lua value: TINT"}},
+    {"0.5", nullptr, {"!\"incorrect lua value\"", "incorrect lua value: TINT"}},
+    // An element of the wrong kind ends the read; the loader reports it.
+    {"{ 1, 'x', 0 }", CAST_FAILED, {"Define cast failed"}},
+    {"{ '1', 0, 0 }", CAST_FAILED, {"Define cast failed"}},
+    {"{ 0.5, 0.5, 0.5, true }", CAST_FAILED, {"Define cast failed"}},
+    {"{ 1e300, 0, 0 }", CAST_FAILED, {"Define cast failed"}}, // beyond a float
+  };
+  for (const SCase& Case : Cases)
+  {
+    CAPTURE(Case.pszLua);
+    NTestC::TINT.SetComponents(0.1f, 0.2f, 0.3f, 0.4f);
+    Define("a.lua", TreeWith("TINT", Case.pszLua));
+    Capture.Clear();
+    CScopedCapturingLogger Log;
+    LoadDefines();
+    CHECK(NTestC::TINT.GetRed() == 0.1f);
+    CHECK(NTestC::TINT.GetGreen() == 0.2f);
+    CHECK(NTestC::TINT.GetBlue() == 0.3f);
+    CHECK(NTestC::TINT.GetAlpha() == 0.4f);
+    if (Case.pszLogged)
+      CHECK(Log->Count(Case.pszLogged) == 1);
+    CHECK(CountMentions(Log.Get(), "TINT") == (Case.pszLogged && Case.pszLogged != CAST_FAILED ? 1u : 0u));
+    CHECK(Capture.Count() == Case.Assertions.size());
+    for (const std::string& sAssertion : Case.Assertions)
+      CHECK(Capture.Count(sAssertion) == 1);
+    // The load went on with the next define.
+    CHECK(NTestC::START.ToString() == CString("1936.1.1.1"));
+  }
+
+  SECTION("a metamethod that raises reads as a missing value")
+  {
+    Define("a.lua", "NDefines = { NTestC = setmetatable({ START = '1936.1.1', RADAR = { 1, 1, 1, 1 }, NAMES = {} },"
+                    " { __index = function(t, k) if k == 'TINT' then error('no colour here') end end }) }\n");
+    Capture.Clear();
+    CScopedCapturingLogger Log;
+    LoadDefines();
+    CHECK(NTestC::TINT.GetRed() == 0.1f);
+    CHECK(Log->Count("\nLUA Error: ") == 1);
+    CHECK(Log->Count("no colour here") == 1);
+    CHECK(Capture.Count("!\"incorrect lua value\"") == 1);
+    CHECK(Capture.Count("incorrect lua value: TINT") == 1);
+    CHECK(NTestC::START.ToString() == CString("1936.1.1.1"));
+  }
+}
+
+TEST_CASE_METHOD(CDefinesFixture, "Date defines read year month and day with an optional hour", "[defines]")
+{
+  const char* const pszInvalid = "\nInvalid value for define: START\n";
+  const char* const pszIncorrect = "\nincorrect define: START\n";
+  struct SCase
+  {
+    const char* pszLua;
+    const char* pszDate;   // as ToString writes it
+    const char* pszLogged; // or none
+  };
+  const SCase Cases[] = {
+    {"'2000.1.1'", "2000.1.1.1", nullptr}, // a missing hour is 1
+    {"'1936.5.17.12'", "1936.5.17.12", nullptr},
+    {"'1936.12.31.24'", "1936.12.31.24", nullptr},
+    {"'1936.1.1.12 and more'", "1936.1.1.12", nullptr}, // the rest is ignored
+    // Refused by the parser: the date stays.
+    {"'2000.2.29'", "1900.6.6.6", pszInvalid}, // February always has 28 days
+    {"'2000.1'", "1900.6.6.6", pszInvalid},
+    {"'2000.13.1'", "1900.6.6.6", pszInvalid},
+    {"'2000.1.1.25'", "1900.6.6.6", pszInvalid},
+    {"'99998.1.1'", "1900.6.6.6", pszInvalid},
+    {"'soon'", "1900.6.6.6", pszInvalid},
+    // Not a string at all.
+    {"2000", "1900.6.6.6", pszIncorrect},
+    {"nil", "1900.6.6.6", pszIncorrect},
+    {"{ 2000, 1, 1 }", "1900.6.6.6", pszIncorrect},
+  };
+  for (const SCase& Case : Cases)
+  {
+    CAPTURE(Case.pszLua);
+    NTestC::START.SetFromString(CString("1900.6.6.6"));
+    Define("a.lua", TreeWith("START", Case.pszLua));
+    Capture.Clear();
+    CScopedCapturingLogger Log;
+    LoadDefines();
+    CHECK(NTestC::START.ToString() == CString(Case.pszDate));
+    CHECK(CountMentions(Log.Get(), "START") == (Case.pszLogged ? 1u : 0u));
+    if (Case.pszLogged)
+      CHECK(Log->Count(Case.pszLogged) == 1);
+    CHECK(Capture.Count() == (Case.pszLogged == pszIncorrect ? 1u : 0u));
+    CHECK(Capture.Count("!\"incorrect define\"") == (Case.pszLogged == pszIncorrect ? 1u : 0u));
+  }
+}
+
+TEST_CASE_METHOD(CDefinesFixture, "Intel value defines read a list of exactly four numbers", "[defines]")
+{
+  const char* const pszCount = "Error reading lua value \"RADAR\": expected an array of 4 intel values\n";
+  const std::vector<int32_t> Unchanged = {7, 7, 7, 7};
+  struct SCase
+  {
+    const char* pszLua;
+    std::vector<int32_t> Expected;
+    std::vector<const char*> Logged; // entries about the define, in any order
+    bool bCastFailed;
+  };
+  const SCase Cases[] = {
+    {"{ 1, 2, 3, 4 }", {1000, 2000, 3000, 4000}, {}, false},
+    {"{ 0.5, -1, 0, 2.25 }", {500, -1000, 0, 2250}, {}, false},
+    {"{ 1, 2, 3 }", Unchanged, {pszCount}, false},
+    {"{ 1, 2, 3, 4, 5 }", Unchanged, {pszCount}, false},
+    {"{}", Unchanged, {pszCount}, false},
+    // The list reader reports a value that is no list, then so does this one.
+    {"nil", Unchanged, {"\nLUA Error: incorrect lua value: RADAR", pszCount}, false},
+    {"'1,2,3,4'", Unchanged, {"\nLUA Error: incorrect lua value: RADAR", pszCount}, false},
+    {"{ 1, 2, 'x', 4 }", Unchanged, {CAST_FAILED}, true},
+    {"{ 1, 2, 3, 3e6 }", Unchanged, {CAST_FAILED}, true}, // beyond a fixed-point value
+    {"{ 1, 2, 3, 0/0 }", Unchanged, {CAST_FAILED}, true},
+  };
+  for (const SCase& Case : Cases)
+  {
+    CAPTURE(Case.pszLua);
+    NTestC::RADAR = SevenEach();
+    Define("a.lua", TreeWith("RADAR", Case.pszLua));
+    Capture.Clear();
+    CScopedCapturingLogger Log;
+    LoadDefines();
+    CHECK(IntelRaws(NTestC::RADAR) == Case.Expected);
+    size_t nAboutDefine = 0;
+    for (const char* pszLogged : Case.Logged)
+    {
+      CHECK(Log->Count(pszLogged) == 1);
+      nAboutDefine += pszLogged != CAST_FAILED ? 1 : 0;
+    }
+    CHECK(CountMentions(Log.Get(), "RADAR") == nAboutDefine);
+    CHECK(Capture.Count("Define cast failed") == (Case.bCastFailed ? 1u : 0u));
+  }
+}
+
+TEST_CASE_METHOD(CDefinesFixture, "A metamethod that never returns does not hang the colour reader", "[defines]")
+{
+  Define("a.lua", "NDefines = { NTestC = setmetatable({ START = '1936.1.1', RADAR = { 1, 1, 1, 1 }, NAMES = {} },"
+                  " { __index = function(t, k) if k == 'TINT' then while true do end end end }) }\n");
+  CScopedCapturingLogger Log;
+  LoadDefines();
+  CHECK(NTestC::TINT.GetRed() == 0.1f);
+  CHECK(Log->Count("exceeded its instruction limit") == 1);
+  CHECK(Capture.Count("incorrect lua value: TINT") == 1);
+  CHECK(NTestC::START.ToString() == CString("1936.1.1.1"));
 }
