@@ -1,0 +1,442 @@
+#pragma once
+// Modifier value blocks and the table of modifier definitions they are keyed by.
+//
+// A modifier value is identified by its type, a dense index into the
+// process-wide table _Definitions. A definition says how a value is shown
+// (flags, decimals, localisation keys) and to which categories it belongs; the
+// game fills the table once at start-up and appends definitions for keys its
+// data files create, and everything else only reads it. The table lives here,
+// below the game, because the value blocks and their texts read it.
+//
+// CQorModifier is the value block: (type, value) entries sorted by type, plus
+// a record of where added values came from. Values and every factor are
+// CFixedPoint thousandths (1000 = 1.0); scaling a value v by a factor f is
+// always v * f formed in 64 bits, divided by 1000 truncating toward zero,
+// kept as the low 32 bits. Value arithmetic is not range-checked.
+//
+// Sources. Each AddModifier keeps a child copy of its source (scaled as
+// described at AddModifier) while the block's child depth is at least 1; the
+// child gets one level less, so a depth of 2 records sources and their
+// sources. The block owns its children. A calculated block (a country's
+// modifiers) is recomputed by Clear and one AddModifier per source: Clear
+// moves the children to a recycled list and later additions take them back,
+// so steady recomputation allocates nothing.
+//
+// The secondary selection. Some operations treat part of the values
+// differently: an entry is selected when its definition's positive values are
+// good (flag 2), whatever its sign, or when the definition is not neutral
+// (flag 4) and the value is negative. A child records its source with the
+// selected values scaled by the addition's factor and the others unscaled.
+//
+// TModifier is the game class that derives from CQorModifier (publicly) and
+// adds the script reading; children are TModifier objects. TType is the
+// game's enumeration of modifier types, TCategory its category bit set.
+//
+// Nothing here locks. Blocks are used by one thread at a time; _Definitions is
+// written only before the simulation runs.
+
+#include "qor_core/fixed.h"
+#include "qor_core/qor_array_utils.h"
+#include "qor_core/qor_robin_hood_table.h"
+#include "qor_core/qorarray.h"
+#include "qor_core/text.h"
+
+#include <cstdint>
+#include <utility>
+
+// Bits of SModifierDefinition::_Flags.
+enum EModifierDefinitionFlag : uint32_t
+{
+  // The value is shown times 100 and followed by "%".
+  MODIFIER_FLAG_PERCENTAGE = 1,
+  // Green when positive, red when negative; also part of the secondary selection.
+  MODIFIER_FLAG_POSITIVE_IS_GOOD = 2,
+  // Yellow whatever the sign.
+  MODIFIER_FLAG_NEUTRAL = 4,
+  // No "+" before a positive value unless the caller asks for one.
+  MODIFIER_FLAG_NO_PLUS_SIGN = 8,
+  // Read from a block as a value clamped to [0, 1].
+  MODIFIER_FLAG_CLAMPED = 16,
+  // Shown as yes or no.
+  MODIFIER_FLAG_YES_NO = 32,
+  // Carried by a few definitions; nothing reads it.
+  MODIFIER_FLAG_UNUSED_64 = 64,
+  // Followed by "%" without the multiplication by 100.
+  MODIFIER_FLAG_PERCENT_SIGN_ONLY = 128,
+  // Listed in a description even when the value is zero.
+  MODIFIER_FLAG_SHOW_WHEN_ZERO = 256,
+};
+
+// One entry of _Definitions. The defaults are those of an entry that exists
+// only because the table grew past it.
+struct SModifierDefinition
+{
+  CString _Name;    // localisation key of the display name
+  CString _Postfix; // localisation key of a unit shown after the value, or empty
+  uint32_t _Flags = 0;
+  uint32_t _Categories = 0xFFFFFFFFu;
+  int32_t _Type = 0; // its own index
+  int32_t _Token = 0;
+  int32_t _Decimals = 0;
+};
+
+// Indexed by modifier type. Released by its static destructor at exit.
+extern CQorArray<SModifierDefinition> _Definitions;
+
+// v * f / 1000 in 64 bits, truncated toward zero, low 32 bits.
+inline int32_t ScaleModifierValue(int32_t nValue, int32_t nFactor)
+{
+  const int64_t nScaled = static_cast<int64_t>(nValue) * nFactor / 1000;
+  return static_cast<int32_t>(static_cast<uint32_t>(nScaled));
+}
+
+template <typename TType>
+struct SQorModifierEntry
+{
+  TType _Type;
+  CFixedPoint _Value;
+};
+
+template <typename TModifier, typename TType, typename TCategory>
+class CQorModifier
+{
+public:
+  using SEntry = SQorModifierEntry<TType>;
+  using CEntryArray = CQorArray<SEntry>;
+  using CChildArray = CQorArray<TModifier*>;
+  using CTooltipSet = CQorRobinHoodTable<CString>;
+  using CHiddenSet = CQorRobinHoodTable<TType>;
+
+  CQorModifier() = default;
+  CQorModifier(int32_t nChildDepth, uint32_t nCategoryMask) : _CategoryMask(nCategoryMask), _ChildDepth(nChildDepth) {}
+
+  // Deep: entries, name, sets and a clone of every child at its own depth.
+  CQorModifier(const CQorModifier& Source)
+      : _CustomTooltips(Source._CustomTooltips), _HiddenTypes(Source._HiddenTypes), _CategoryMask(Source._CategoryMask)
+  {
+    CopyScaled(Source, Source._ChildDepth, true, 1000, 1000);
+  }
+
+  CQorModifier(CQorModifier&& Source) noexcept : _CategoryMask(Source._CategoryMask) { *this = std::move(Source); }
+
+  CQorModifier& operator=(const CQorModifier& Source)
+  {
+    if (this == &Source)
+      return *this;
+    _CategoryMask = Source._CategoryMask;
+    _HiddenTypes = Source._HiddenTypes;
+    _CustomTooltips = Source._CustomTooltips;
+    ClearChildren(true);
+    CopyScaled(Source, Source._ChildDepth, true, 1000, 1000);
+    return *this;
+  }
+
+  // Takes everything over; the source keeps no entries, children or keys.
+  CQorModifier& operator=(CQorModifier&& Source) noexcept
+  {
+    if (this == &Source)
+      return *this;
+    ClearChildren(true);
+    _Entries = std::move(Source._Entries);
+    _Added = std::move(Source._Added);
+    _Recycled = std::move(Source._Recycled);
+    _Name = std::move(Source._Name);
+    Source._Name.Clear();
+    _CustomTooltips = std::move(Source._CustomTooltips);
+    _HiddenTypes = std::move(Source._HiddenTypes);
+    _CategoryMask = Source._CategoryMask;
+    _ChildDepth = Source._ChildDepth;
+    return *this;
+  }
+
+  ~CQorModifier() { ClearChildren(true); }
+
+  // The value of one type, 0 when absent; clamped to [0, 1] for clamped
+  // definitions. The hot path: a binary search, no allocation.
+  CFixedPoint GetValue(TType Type) const
+  {
+    const SEntry* pEntry = FindEntry(Type);
+    if (pEntry == _Entries.GetIterEnd() || pEntry->_Type != Type)
+      return CFixedPoint::VZERO;
+    if ((Definition(Type)._Flags & MODIFIER_FLAG_CLAMPED) != 0)
+    {
+      const int32_t nRaw = pEntry->_Value.GetRaw();
+      return CFixedPoint::FromRaw(nRaw < 0 ? 0 : (nRaw > 1000 ? 1000 : nRaw));
+    }
+    return pEntry->_Value;
+  }
+
+  // Overwrites or inserts in order; a zero value is kept as an entry.
+  void SetValue(TType Type, CFixedPoint Value) { FindOrInsertEntry(Type)->_Value = Value; }
+
+  bool IsEmpty() const { return _Entries.IsEmpty() && _Added.IsEmpty() && _CustomTooltips.IsEmpty(); }
+
+  const CEntryArray& GetEntries() const { return _Entries; }
+  const CChildArray& GetAdded() const { return _Added; }
+  // Emptied children waiting for reuse, the most recent last.
+  const CChildArray& GetRecycled() const { return _Recycled; }
+
+  const CString& GetName() const { return _Name; }
+  void SetName(const CString& sName) { _Name = sName; }
+  uint32_t GetCategoryMask() const { return _CategoryMask; }
+  int32_t GetChildDepth() const { return _ChildDepth; }
+
+  // Localisation keys of extra tooltip lines.
+  const CTooltipSet& GetCustomTooltips() const { return _CustomTooltips; }
+  void AddCustomTooltip(const CString& sKey) { _CustomTooltips.FindOrInsert(sKey); }
+  // Types whose lines the tooltip leaves out.
+  const CHiddenSet& GetHiddenTypes() const { return _HiddenTypes; }
+  void AddHiddenType(TType Type) { _HiddenTypes.FindOrInsert(Type); }
+
+  // Adds the entry's value scaled by nFactor, unless its definition is outside
+  // this block's categories.
+  void AddScaledEntry(const SEntry& Entry, int32_t nFactor)
+  {
+    const TType Type = Entry._Type;
+    const int32_t nAdded = ScaleModifierValue(Entry._Value.GetRaw(), nFactor);
+    if ((Definition(Type)._Categories & _CategoryMask) == 0)
+      return;
+    SEntry* pEntry = FindOrInsertEntry(Type);
+    pEntry->_Value = CFixedPoint::FromRaw(WrapAdd(pEntry->_Value.GetRaw(), nAdded));
+  }
+
+  // Adds the source's values of the categories in nCategoryMask (-1: all),
+  // scaled by nFactor, and records a child when the child depth allows: the
+  // source with its selected values scaled by nFactor and the others as they
+  // are, named pName when given. An empty source changes nothing.
+  void AddModifier(const TModifier& Source, int32_t nFactor, int32_t nCategoryMask, const CString* pName)
+  {
+    AddModifierWithSecondaryFactor(Source, nFactor, 1000, nCategoryMask, pName);
+  }
+
+  // As AddModifier; the selected values are scaled by nFactor * nSecondaryFactor
+  // / 1000 instead. The child is the same as AddModifier's.
+  void AddModifierWithSecondaryFactor(const TModifier& Source, int32_t nFactor, int32_t nSecondaryFactor,
+                                      int32_t nCategoryMask, const CString* pName)
+  {
+    const CQorModifier& From = Source;
+    if (From.IsEmpty())
+      return;
+    const int32_t nCombined = ScaleModifierValue(nFactor, nSecondaryFactor);
+    // By index: the source may be this block, whose entries must not move
+    // under the loop (they do not: every type is found, none inserted).
+    for (int32_t i = 0; i < From._Entries.GetSize(); ++i)
+    {
+      const SEntry Entry = From._Entries[i];
+      if ((Definition(Entry._Type)._Categories & static_cast<uint32_t>(nCategoryMask)) == 0)
+        continue;
+      AddScaledEntry(Entry, IsSelected(Entry) ? nCombined : nFactor);
+    }
+    if (_ChildDepth >= 1)
+    {
+      TModifier* pChild = CloneChild(Source, _ChildDepth - 1, 1000, nFactor);
+      if (pName != nullptr)
+        Block(*pChild)._Name = *pName;
+      _Added.PushBack(pChild);
+    }
+  }
+
+  // Empties the block for recomputation: children go to recycled, entries and
+  // custom tooltip keys go. Hidden types, name, mask and depth stay.
+  void Clear()
+  {
+    ClearChildren(false);
+    _Entries.Clear();
+    _CustomTooltips.Clear();
+  }
+
+  // bDestroy: every child and recycled modifier is destroyed. Otherwise each
+  // child is emptied (its own children recycled in turn) and moved, in order,
+  // to the end of recycled.
+  void ClearChildren(bool bDestroy)
+  {
+    if (bDestroy)
+    {
+      _Recycled.DeleteAll();
+      _Added.DeleteAll();
+      return;
+    }
+    for (TModifier* pChild : _Added)
+    {
+      CQorModifier& Child = Block(*pChild);
+      Child.ClearChildren(false);
+      Child._Entries.Clear();
+      _Recycled.PushBack(pChild);
+    }
+    _Added.Clear();
+  }
+
+  // Scales every value; children are scaled down to nDepth levels, and a block
+  // at depth 1 or less recycles its children.
+  void ScaleValues(int32_t nDepth, int32_t nFactor)
+  {
+    if (nFactor != 1000)
+      for (SEntry& Entry : _Entries)
+        Entry._Value = CFixedPoint::FromRaw(ScaleModifierValue(Entry._Value.GetRaw(), nFactor));
+    if (nDepth > 1)
+    {
+      for (TModifier* pChild : _Added)
+        Block(*pChild).ScaleValues(nDepth - 1, nFactor);
+    }
+    else
+      ClearChildren(false);
+  }
+
+  // Scales the selected non-zero values, here and in children down to nDepth
+  // levels. Children are never removed.
+  void ScaleSecondaryValues(int32_t nFactor, int32_t nDepth)
+  {
+    if (nFactor != 1000)
+      for (SEntry& Entry : _Entries)
+        if (Entry._Value.GetRaw() != 0 && IsSelected(Entry))
+          Entry._Value = CFixedPoint::FromRaw(ScaleModifierValue(Entry._Value.GetRaw(), nFactor));
+    if (nDepth >= 2)
+      for (TModifier* pChild : _Added)
+        Block(*pChild).ScaleSecondaryValues(nFactor, nDepth - 1);
+  }
+
+  // Makes this block (which must have no children) a copy of Source with the
+  // selected values scaled by nFactor * nSecondaryFactor / 1000 and the others
+  // by nFactor. Children: with bKeepChildDepths each source child is cloned at
+  // its own depth, else at nDepth - 1 while nDepth is at least 1.
+  void CopyScaled(const CQorModifier& Source, int32_t nDepth, bool bKeepChildDepths, int32_t nFactor,
+                  int32_t nSecondaryFactor)
+  {
+    const int32_t nWanted = Source._Entries.GetSize() > 4 ? Source._Entries.GetSize() : 4;
+    if (_Entries.GetSize() < nWanted)
+      _Entries.Reserve(nWanted);
+
+    if (nFactor == 1000 && nSecondaryFactor == 1000)
+    {
+      if (this != &Source)
+        _Entries = Source._Entries;
+    }
+    else
+    {
+      const int32_t nCombined = ScaleModifierValue(nFactor, nSecondaryFactor);
+      for (int32_t i = 0; i < Source._Entries.GetSize(); ++i)
+      {
+        const SEntry Entry = Source._Entries[i];
+        const int32_t nScale = IsSelected(Entry) ? nCombined : nFactor;
+        SetValue(Entry._Type, CFixedPoint::FromRaw(ScaleModifierValue(Entry._Value.GetRaw(), nScale)));
+      }
+    }
+
+    if (this != &Source)
+      _Name = Source._Name;
+    _ChildDepth = nDepth;
+    _CategoryMask = Source._CategoryMask;
+
+    if (this == &Source)
+      return; // a block without children has none to clone
+    if (bKeepChildDepths)
+    {
+      for (const TModifier* pChild : Source._Added)
+        _Added.PushBack(CloneChild(*pChild, Block(*pChild)._ChildDepth, nFactor, nSecondaryFactor));
+    }
+    else if (nDepth >= 1)
+    {
+      for (const TModifier* pChild : Source._Added)
+        _Added.PushBack(CloneChild(*pChild, nDepth - 1, nFactor, nSecondaryFactor));
+    }
+  }
+
+  // A child copy of Source (see CopyScaled), taken from recycled when there is
+  // one. The caller owns the result.
+  TModifier* CloneChild(const TModifier& Source, int32_t nDepth, int32_t nFactor, int32_t nSecondaryFactor)
+  {
+    TModifier* pChild;
+    if (!_Recycled.IsEmpty())
+    {
+      pChild = _Recycled.GetTailData();
+      _Recycled.RemoveRange(_Recycled.GetSize() - 1, _Recycled.GetSize());
+    }
+    else
+      pChild = new TModifier();
+    const CQorModifier& From = Source;
+    CQorModifier& Child = Block(*pChild);
+    Child._CustomTooltips = From._CustomTooltips;
+    Child._HiddenTypes = From._HiddenTypes;
+    Child._CategoryMask = From._CategoryMask;
+    Child.CopyScaled(From, nDepth, false, nFactor, nSecondaryFactor);
+    return pChild;
+  }
+
+  // Appends the entries whose definitions share a category with nCategoryMask,
+  // in order; Target is not re-sorted.
+  void CollectEntriesOfCategory(int32_t nCategoryMask, CEntryArray& Target) const
+  {
+    for (const SEntry& Entry : _Entries)
+      if ((Definition(Entry._Type)._Categories & static_cast<uint32_t>(nCategoryMask)) != 0)
+        Target.PushBack(Entry);
+  }
+
+  CFixedPoint GetAbsoluteTotal() const
+  {
+    int32_t nTotal = 0;
+    for (const SEntry& Entry : _Entries)
+      nTotal = WrapAdd(nTotal, Entry._Value.Abs().GetRaw());
+    return CFixedPoint::FromRaw(nTotal);
+  }
+
+  // True when the block holds a non-zero value (as GetValue reads it) of a
+  // definition that has a category in Categories and one outside Ignored.
+  static bool HasModifierValueInCategories(const CQorModifier& Modifier, TCategory Categories, TCategory Ignored)
+  {
+    for (const SEntry& Entry : Modifier._Entries)
+    {
+      if (Modifier.GetValue(Entry._Type).GetRaw() == 0)
+        continue;
+      const uint32_t nDefinitionCategories = Definition(Entry._Type)._Categories;
+      if ((nDefinitionCategories & ~static_cast<uint32_t>(Ignored)) == 0)
+        continue;
+      if ((nDefinitionCategories & static_cast<uint32_t>(Categories)) == 0)
+        continue;
+      return true;
+    }
+    return false;
+  }
+
+private:
+  static const SModifierDefinition& Definition(TType Type) { return _Definitions[static_cast<int32_t>(Type)]; }
+
+  static CQorModifier& Block(TModifier& Modifier) { return Modifier; }
+  static const CQorModifier& Block(const TModifier& Modifier) { return Modifier; }
+
+  static int32_t WrapAdd(int32_t a, int32_t b)
+  {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+  }
+
+  static bool IsSelected(const SEntry& Entry)
+  {
+    const uint32_t nFlags = Definition(Entry._Type)._Flags;
+    return (nFlags & MODIFIER_FLAG_POSITIVE_IS_GOOD) != 0 ||
+           ((nFlags & MODIFIER_FLAG_NEUTRAL) == 0 && Entry._Value.GetRaw() < 0);
+  }
+
+  static bool TypeLess(const SEntry& Entry, TType Type) { return Entry._Type < Type; }
+
+  const SEntry* FindEntry(TType Type) const
+  {
+    return LowerBound(_Entries.GetIterStart(), _Entries.GetIterEnd(), Type, &CQorModifier::TypeLess);
+  }
+
+  SEntry* FindOrInsertEntry(TType Type)
+  {
+    SEntry* pEntry = LowerBound(_Entries.GetIterStart(), _Entries.GetIterEnd(), Type, &CQorModifier::TypeLess);
+    if (pEntry != _Entries.GetIterEnd() && pEntry->_Type == Type)
+      return pEntry;
+    const int32_t nIndex = static_cast<int32_t>(pEntry - _Entries.GetIterStart());
+    return _Entries.Insert(nIndex, SEntry{Type, CFixedPoint::VZERO});
+  }
+
+  CEntryArray _Entries;
+  CChildArray _Added;
+  CChildArray _Recycled;
+  CString _Name;
+  CTooltipSet _CustomTooltips;
+  CHiddenSet _HiddenTypes;
+  uint32_t _CategoryMask = 0xFFFFFFFFu;
+  int32_t _ChildDepth = 1;
+};
