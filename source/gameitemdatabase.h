@@ -1,0 +1,116 @@
+#pragma once
+// The single instances that game code reaches without going through the game
+// state.
+//
+// TGameItemDatabase<T>: the base of a database class T (technologies, ideas,
+// on-actions, terrain ...). The one T registers itself when it is constructed
+// and unregisters when it is destroyed; GetInstance (read) and AccessInstance
+// (change) hand it out from anywhere:
+//
+//   class CTerrainDatabase : public TGameItemDatabase<CTerrainDatabase>
+//   {
+//   public:
+//     CTerrainDatabase();   // declared, so that the class is no aggregate
+//     ...
+//   };
+//   const CTerrainDatabase& Terrain = CTerrainDatabase::GetInstance();
+//
+// Entry 0 of every item array such a database holds is the null object, so
+// that index 0 means "none".
+//
+// TNullObject<T>: the process-wide null object of a value type, the answer of
+// lookups that find nothing. For icon entries the program's entry function
+// fills the slot at start-up (CreateInstance) and it stays until the process
+// ends.
+//
+// Asking for either while it does not exist is a set-up fault: the accessor
+// reports it (once per accessor, each has its own ignore switch) and hands
+// back the default object of the type (qor_fallback.h), so the caller reads an
+// empty database or an empty entry instead of address zero.
+//
+// The accessors only read a static pointer and may be called from any thread;
+// instances are created and destroyed on the main thread while nothing reads
+// them.
+
+#include "qor_core/assert.h"
+#include "qor_core/qor_fallback.h"
+
+template <typename T>
+class TGameItemDatabase
+{
+public:
+  static const T& GetInstance()
+  {
+    QOR_ASSERT(_pInstance && "Instance not created.");
+    if (_pInstance == nullptr)
+      return Fallback();
+    return *_pInstance;
+  }
+
+  static T& AccessInstance()
+  {
+    QOR_ASSERT(_pInstance && "Instance not created.");
+    if (_pInstance == nullptr)
+      return Fallback();
+    return *_pInstance;
+  }
+
+  static bool HasInstance() { return _pInstance != nullptr; }
+
+protected:
+  TGameItemDatabase()
+  {
+    // A second database of the same kind would leave the first unreachable.
+    QOR_ASSERT(_pInstance == nullptr);
+    if (_pInstance == nullptr)
+      _pInstance = static_cast<T*>(this);
+  }
+  ~TGameItemDatabase()
+  {
+    if (_pInstance == static_cast<T*>(this))
+      _pInstance = nullptr;
+  }
+  TGameItemDatabase(const TGameItemDatabase&) = delete;
+  TGameItemDatabase& operator=(const TGameItemDatabase&) = delete;
+
+private:
+  static T& Fallback()
+  {
+    T& Sink = NQorFallback::GetSink<T>();
+    // The stand-in registered itself when it was made; it is not the game's
+    // database, and later accesses must not take it for one.
+    if (_pInstance == &Sink)
+      _pInstance = nullptr;
+    return Sink;
+  }
+
+  inline static T* _pInstance = nullptr;
+};
+
+template <typename T>
+class TNullObject
+{
+public:
+  static const T& GetInstance()
+  {
+    QOR_ASSERT(_pInstance);
+    if (_pInstance == nullptr)
+      return NQorFallback::GetSink<T>();
+    return *_pInstance;
+  }
+
+  static bool HasInstance() { return _pInstance != nullptr; }
+
+  // Fills an empty slot with a default T, kept until the process ends; an
+  // object already there stays as it is. True when it made one.
+  static bool CreateInstance()
+  {
+    if (_pInstance != nullptr)
+      return false;
+    _pInstance = new T();
+    return true;
+  }
+
+private:
+  inline static T* _pInstance = nullptr;
+};
