@@ -1,7 +1,7 @@
 # Helpers that give every folder of the Layout its own target.
 #
-# karvane_library(<name> [DEPS ...])
-#   A static library of every .cpp below the calling folder. Libraries are
+# karvane_library(<name> [DIR <folder>] [DEPS ...])
+#   A static library of every .cpp below the calling folder (or <folder>). Libraries are
 #   linked whole-archive into executables (karvane_link_libraries), so an
 #   object file that only registers something from a static initialiser is
 #   never dropped by the linker.
@@ -17,10 +17,13 @@ set(KARVANE_INCLUDE_DIRS
   ${PROJECT_SOURCE_DIR}/build/generated)
 
 function(karvane_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  set(_dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(_dir ${ARG_DIR})
+  endif()
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.c)
+  file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${_dir}/*.h)
   if(NOT _srcs)
     # A folder whose first sources are still to come.
     return()
