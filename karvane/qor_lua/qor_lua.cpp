@@ -407,6 +407,35 @@ int DebugUpvalueId(lua_State* pState)
   return 1;
 }
 
+// Lua runs finalizers with hooks switched off, so the instruction budget
+// cannot stop one that loops: a metatable that would make its object
+// finalizable (a __gc field when it is set) is refused.
+void RefuseFinalizer(lua_State* pState, int nMetatable)
+{
+  if (!lua_istable(pState, nMetatable))
+    return;
+  lua_pushliteral(pState, "__gc");
+  lua_rawget(pState, nMetatable);
+  const bool bHasFinalizer = !lua_isnil(pState, -1);
+  lua_pop(pState, 1);
+  if (bHasFinalizer)
+    luaL_error(pState, "scripts cannot set finalizers (__gc)");
+}
+
+// The base library's setmetatable, but no finalizers.
+int BaseSetMetatable(lua_State* pState)
+{
+  const int nType = lua_type(pState, 2);
+  luaL_checktype(pState, 1, LUA_TTABLE);
+  luaL_argcheck(pState, nType == LUA_TNIL || nType == LUA_TTABLE, 2, "nil or table expected");
+  if (luaL_getmetafield(pState, 1, "__metatable"))
+    return luaL_error(pState, "cannot change a protected metatable");
+  RefuseFinalizer(pState, 2);
+  lua_settop(pState, 2);
+  lua_setmetatable(pState, 1);
+  return 1;
+}
+
 int DebugSetMetatable(lua_State* pState)
 {
   const int nType = lua_type(pState, 2);
@@ -414,6 +443,7 @@ int DebugSetMetatable(lua_State* pState)
   const int nTarget = lua_type(pState, 1);
   if (nTarget == LUA_TUSERDATA || nTarget == LUA_TLIGHTUSERDATA)
     return luaL_error(pState, "cannot change the metatable of a userdata");
+  RefuseFinalizer(pState, 2);
   lua_settop(pState, 2);
   lua_setmetatable(pState, 1);
   return 1;
@@ -449,6 +479,7 @@ void SetField(lua_State* pState, int nTable, const char* pszName, lua_CFunction 
 //   debug.getlocal, setlocal,
 //   getupvalue, setupvalue,
 //   upvalueid, setmetatable    narrowed, see above
+//   setmetatable (both)        no finalizers, see RefuseFinalizer
 //   xpcall                     wrapped, see GuardedMessageHandler
 //   debug.sethook, gethook     the instruction budget is a count hook; a
 //                              script that could replace or clear it would
@@ -468,6 +499,7 @@ void PrepareSandbox(lua_State* pState)
   SetField(pState, nGlobals, "class", nullptr);
   SetField(pState, nGlobals, "super", nullptr);
   SetField(pState, nGlobals, "property", nullptr);
+  SetField(pState, nGlobals, "setmetatable", &BaseSetMetatable);
   lua_getfield(pState, nGlobals, "xpcall");
   if (lua_isfunction(pState, -1))
   {

@@ -193,12 +193,30 @@ TEST_CASE("QorLua runs text chunks and reports failing ones", "[qor_lua]")
     REQUIRE(F.Lines.size() == 2);
   }
 
-  SECTION("a finalizer that raises is reported like any other error")
+  SECTION("finalizers are refused: a looping one could not be stopped")
   {
-    REQUIRE(F.Run("setmetatable({}, { __gc = function() error('gc boom') end }) collectgarbage()") == LUA_ERRGCMM);
-    REQUIRE(F.Lines.size() == 1);
-    REQUIRE(F.Lines[0].sText.find("gc boom") != std::string::npos);
-    REQUIRE(F.Run("z = 1") == 0);
+    // Lua runs finalizers with hooks off, out of reach of the budget.
+    const char* aCode[] = {
+        "setmetatable({}, { __gc = function() while true do end end }) collectgarbage()",
+        "debug.setmetatable({}, { __gc = function() while true do end end }) collectgarbage()",
+        "setmetatable({}, { __gc = false }) collectgarbage()",
+    };
+    for (const char* pszCode : aCode)
+    {
+      CAPTURE(pszCode);
+      F.Lines.clear();
+      REQUIRE(F.Run(pszCode) == LUA_ERRRUN);
+      REQUIRE(F.Lines.size() == 1);
+      REQUIRE(F.Lines[0].sText.find("scripts cannot set finalizers (__gc)") != std::string::npos);
+    }
+    // Ordinary metatables still work, and __gc added afterwards never makes
+    // the object finalizable.
+    REQUIRE(F.Run("local mt = { __index = function() return 5 end }\n"
+                  "T = setmetatable({}, mt) U = setmetatable({}, mt)\n"
+                  "mt.__gc = function() while true do end end\n"
+                  "T = nil collectgarbage() v = U.x") == 0);
+    REQUIRE(luabind::object_cast<int>(F.Global("v")) == 5);
+    REQUIRE(F.Run("return setmetatable(setmetatable({}, { __metatable = 1 }), {})") == LUA_ERRRUN);
   }
 }
 
