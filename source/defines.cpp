@@ -67,43 +67,6 @@ private:
   int _nTop;
 };
 
-// The key is handed beside the stack and pushed inside the protected call, so
-// that neither its allocation nor a metamethod of the table can raise outside
-// one. The instruction budget of the state's last run still bounds a
-// metamethod that loops.
-thread_local const char* t_pszDefineField = nullptr;
-
-int LookUpDefineField(lua_State* pState)
-{
-  lua_settop(pState, 1);
-  lua_pushstring(pState, t_pszDefineField ? t_pszDefineField : "");
-  lua_gettable(pState, 1);
-  return 1;
-}
-
-// Pushes Table[pszName] and gives its stack index; a lookup that raised is
-// reported and gives nil. 0 when there is no state or no room to push.
-int PushDefineValue(const luabind::object& Table, const char* pszName)
-{
-  lua_State* pState = Table.interpreter();
-  if (pState == nullptr || !lua_checkstack(pState, 4))
-    return 0;
-  const int nTop = lua_gettop(pState);
-  lua_pushcfunction(pState, &LookUpDefineField);
-  Table.push(pState);
-  const char* pszPrevious = t_pszDefineField;
-  t_pszDefineField = pszName;
-  const int nStatus = lua_pcall(pState, 1, 1, 0);
-  t_pszDefineField = pszPrevious;
-  if (nStatus != 0)
-  {
-    QorLua::ReportError(pState);
-    lua_settop(pState, nTop);
-    lua_pushnil(pState);
-  }
-  return lua_gettop(pState);
-}
-
 // A colour component: a Lua number that a float can hold. Anything else is
 // an element of the wrong kind, as for the other list readers.
 float DefineColorComponent(lua_State* pState, int nIndex)
@@ -125,10 +88,9 @@ CLogStream DefineReaderStream(int32_t nLine)
 
 void ReadDefineHsvColor(const luabind::object& Table, const char* pszName, CColor* pColor)
 {
-  lua_State* pState = Table.interpreter();
-  CDefineStackGuard Guard(pState);
-  const int nValue = PushDefineValue(Table, pszName);
-  if (nValue == 0 || lua_type(pState, nValue) != LUA_TTABLE)
+  const luabind::object Value = QorLua::LookUpValue(Table, pszName);
+  lua_State* pState = Value.interpreter();
+  if (pState == nullptr || luabind::type(Value) != LUA_TTABLE || !lua_checkstack(pState, 4))
   {
     QOR_ASSERT(!"incorrect lua value");
     QOR_ASSERT_FAIL((CString("incorrect lua value: ") + CString(pszName)).c_str());
@@ -137,6 +99,9 @@ void ReadDefineHsvColor(const luabind::object& Table, const char* pszName, CColo
 
   // lua_next calls no metamethod and, on keys it gave itself, cannot raise.
   // The walk ends after the fourth element: what follows is not looked at.
+  CDefineStackGuard Guard(pState);
+  Value.push(pState);
+  const int nValue = lua_gettop(pState);
   float aComponents[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   int32_t nCount = 0;
   lua_pushnil(pState);

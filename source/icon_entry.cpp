@@ -2,7 +2,6 @@
 
 #include "gamestate.h"
 
-#include "qor_parser/lexertoken.h"
 #include "qor_parser/reader.h"
 #include "qor_parser/writer.h"
 
@@ -181,14 +180,8 @@ CString CIconEntry::BuildInvalidPortraitText(const CString& sA, const CString& s
 
 bool ReadIconEntry(CReader& Reader, CIconEntry& Entry)
 {
-  // Read as a text, a block would give "{" and leave its statements to be
-  // taken for the enclosing block's.
-  if (Reader.GetRight().GetType() == LEXER_TOKEN_OPEN_BRACE)
-  {
-    Reader.ReportMalformedToken();
-    Reader.SkipValue();
+  if (Reader.RefuseBlockValue())
     return false;
-  }
   CString sText;
   if (!Reader.ReadString(sText))
     return false;

@@ -79,26 +79,15 @@ bool ExpectIntelNetworkList(CReader& Reader)
   return false;
 }
 
-// A number where a block stands is malformed, and the whole block is
-// skipped so that reading goes on after it rather than inside it.
-bool IsIntelNetworkBlockValue(CReader& Reader)
-{
-  if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
-    return false;
-  Reader.ReportMalformedToken();
-  Reader.SkipValue();
-  return true;
-}
-
 void ReadIntelNetworkInt(CReader& Reader, int32_t& nValue)
 {
-  if (!IsIntelNetworkBlockValue(Reader))
+  if (!Reader.RefuseBlockValue())
     Reader.ReadInt(nValue);
 }
 
 void ReadIntelNetworkFixedPoint(CReader& Reader, CFixedPoint& Value)
 {
-  if (!IsIntelNetworkBlockValue(Reader))
+  if (!Reader.RefuseBlockValue())
     Reader.ReadFixedPoint(Value);
 }
 
@@ -126,20 +115,8 @@ void ReadIntelNetworkGainBreakdown(CReader& Reader, SIntelNetworkGainBreakdown& 
   CReaderBlockScope Nesting(Reader);
   if (!Nesting.IsEntered())
     return;
-  CLexer& Lexer = Reader.GetLexer();
-  for (;;)
+  while (Reader.NextInBlock())
   {
-    if (!Lexer.Peek())
-    {
-      Lexer.NextToken();
-      Reader.AddError("Expected closing brace");
-      return;
-    }
-    if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
-    {
-      Lexer.NextToken();
-      return;
-    }
     if (!Reader.ReadStatement(true))
       continue;
     const int32_t nToken = Reader.GetLeft().GetType();
@@ -154,20 +131,8 @@ void ReadIntelNetworkGainBreakdown(CReader& Reader, SIntelNetworkGainBreakdown& 
 
 void ReadIntelNetworkGainBreakdowns(CReader& Reader, CQorArray<SIntelNetworkGainBreakdown>& Values)
 {
-  CLexer& Lexer = Reader.GetLexer();
-  for (;;)
+  while (Reader.NextInBlock())
   {
-    if (!Lexer.Peek())
-    {
-      Lexer.NextToken();
-      Reader.AddError("Expected closing brace");
-      return;
-    }
-    if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
-    {
-      Lexer.NextToken();
-      return;
-    }
     Reader.ReadNextToken();
     SIntelNetworkGainBreakdown Breakdown;
     ReadIntelNetworkGainBreakdown(Reader, Breakdown);
@@ -263,21 +228,10 @@ void CLocalIntelNetwork::Read(CReader& Reader)
     CReaderBlockScope Nesting(Reader);
     if (!Nesting.IsEntered())
       return;
-    CLexer& Lexer = Reader.GetLexer();
-    for (;;)
+    // A block cut off by the end of the input leaves its error in the reader:
+    // not a save to trust.
+    while (Reader.NextInBlock())
     {
-      if (!Lexer.Peek())
-      {
-        // A block cut off by the end of the input is not a save to trust.
-        Lexer.NextToken();
-        Reader.AddError("Expected closing brace");
-        break;
-      }
-      if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
-      {
-        Lexer.NextToken();
-        break;
-      }
       if (!Reader.ReadStatement(true))
         continue;
       const int32_t nToken = Reader.GetLeft().GetType();

@@ -1137,6 +1137,11 @@ void QorLua::ReadBool(const luabind::object& Table, const char* pszName, bool* p
   lua_pop(pState, 1);
 }
 
+luabind::object QorLua::LookUpValue(const luabind::object& Table, const char* pszName)
+{
+  return LookUp(Table, pszName);
+}
+
 const char* QorLua::GetStringValue(const luabind::object& Table, const char* pszName)
 {
   const luabind::object Value = LookUp(Table, pszName);

@@ -148,6 +148,10 @@ public:
   // The text of table[pszName] when it is a string, else null. The text
   // belongs to the Lua state and lives as long as the table holds it.
   static const char* GetStringValue(const luabind::object& Table, const char* pszName);
+  // table[pszName] with the table's metamethods, in a protected call with an
+  // instruction budget of its own: a lookup that raises is reported and
+  // gives nil; a handle without a state when there is no state to look in.
+  static luabind::object LookUpValue(const luabind::object& Table, const char* pszName);
 
   template <typename T>
   static void ReadArray(const luabind::object& Table, const char* pszName, CQorArray<T>* pTarget);

@@ -39,28 +39,11 @@ namespace NQorParser
 template <typename TConvert>
 void ReadListElements(CReader& Reader, TConvert&& Convert)
 {
-  CLexer& Lexer = Reader.GetLexer();
-  for (;;)
+  while (Reader.NextInBlock())
   {
-    if (!Lexer.Peek())
-    {
-      Lexer.NextToken();
-      Reader.AddError("Expected closing brace");
-      return;
-    }
-    if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
-    {
-      Lexer.NextToken();
-      return;
-    }
     Reader.ReadNextToken();
-    if (Lexer.Tok().GetType() == LEXER_TOKEN_OPEN_BRACE)
-    {
-      Reader.ReportMalformedToken();
-      Reader.SkipValue();
-      continue;
-    }
-    Convert(Reader);
+    if (!Reader.RefuseBlockValue())
+      Convert(Reader);
   }
 }
 } // namespace NQorParser
@@ -146,20 +129,8 @@ bool ReadKeyedRecord(CReader& Reader, TRecord& Record, TReadMember&& ReadMember)
   CReaderBlockScope Nesting(Reader);
   if (!Nesting.IsEntered())
     return false;
-  CLexer& Lexer = Reader.GetLexer();
-  for (;;)
+  while (Reader.NextInBlock())
   {
-    if (!Lexer.Peek())
-    {
-      Lexer.NextToken();
-      Reader.AddError("Expected closing brace");
-      break;
-    }
-    if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
-    {
-      Lexer.NextToken();
-      break;
-    }
     if (Reader.ReadStatement(true) && !ReadMember(Reader, Record, Reader.GetLeft().GetType()))
       Reader.UnexpectedToken();
     if (!Reader.HasNoErrors())
@@ -177,20 +148,8 @@ bool ReadKeyedRecord(CReader& Reader, TRecord& Record, TReadMember&& ReadMember)
 template <typename TRecord, typename TReadMember>
 void ReadRecordArray(CReader& Reader, CQorArray<TRecord>& Records, TReadMember&& ReadMember)
 {
-  CLexer& Lexer = Reader.GetLexer();
-  for (;;)
+  while (Reader.NextInBlock())
   {
-    if (!Lexer.Peek())
-    {
-      Lexer.NextToken();
-      Reader.AddError("Expected closing brace");
-      return;
-    }
-    if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
-    {
-      Lexer.NextToken();
-      return;
-    }
     Reader.ReadNextToken();
     TRecord Record{};
     if (ReadKeyedRecord(Reader, Record, ReadMember))

@@ -254,6 +254,31 @@ bool CReader::ReadNextToken()
   return true;
 }
 
+bool CReader::NextInBlock()
+{
+  if (!_pLexer->Peek())
+  {
+    _pLexer->NextToken();
+    AddError("Expected closing brace");
+    return false;
+  }
+  if (_pLexer->Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
+  {
+    _pLexer->NextToken();
+    return false;
+  }
+  return true;
+}
+
+bool CReader::RefuseBlockValue()
+{
+  if (_Right.GetType() != LEXER_TOKEN_OPEN_BRACE)
+    return false;
+  ReportMalformedToken();
+  SkipValue();
+  return true;
+}
+
 void CReader::ResolveCurrentToken()
 {
   if (!BeginsWithPrefix(_pLexer->Tok()))

@@ -139,6 +139,15 @@ public:
   // it the lexer's current token and the right token (the value at hand).
   // False at the end of the input.
   bool ReadNextToken();
+  // Whether another element of the block being read follows (nothing is
+  // read yet). False after the block's "}", which it takes, or at the end of
+  // the input, which it records as "Expected closing brace".
+  bool NextInBlock();
+  // For readers of plain values: when the value at hand is a block, reports
+  // "Malformed token", skips the whole block and gives true. Converted as a
+  // plain value, the block's "{" would be taken and its statements read as
+  // the enclosing block's.
+  bool RefuseBlockValue();
   // The value of the lexer's current token, which begins with '@'.
   LexerToken ResolveAdvancedStatement();
   // Stores the constant whose definition begins at the lexer's current token.

@@ -1,6 +1,5 @@
 #include "air/airwingtimedreinforcemnetdisabler.h"
 
-#include "qor_parser/lexertoken.h"
 #include "qor_parser/qor_parser.h"
 #include "qor_parser/reader.h"
 #include "qor_parser/writer.h"
@@ -17,14 +16,8 @@ void CAirWingTimedReinforcemnetDisabler::Write(CWriter& Writer) const
 void CAirWingTimedReinforcemnetDisabler::ReadMember(CReader& Reader, int32_t nToken)
 {
   const bool bKnown = nToken == _remaining_hours_ || nToken == _should_start_on_transfer_;
-  if (bKnown && Reader.GetRight().GetType() == LEXER_TOKEN_OPEN_BRACE)
-  {
-    // Converted as a number, the block's own tokens would be read as the
-    // statements of this one and its "}" would close it early.
-    Reader.ReportMalformedToken();
-    Reader.SkipValue();
+  if (bKnown && Reader.RefuseBlockValue())
     return;
-  }
   switch (nToken)
   {
   case _remaining_hours_:

@@ -2174,27 +2174,40 @@ void PHYSFS_enumerateFilesCallback(const char* dir, PHYSFS_EnumFilesCallback c, 
   PHYSFS_enumerate(dir, ForwardToFilesCallback, &data);
 }
 
-int PHYSFS_mkdir(const char* dirName)
+namespace
 {
-  if (!dirName)
+// Every change in the write directory starts the same way: under the read
+// lock, the name is made a virtual path and resolved in the write
+// directory (bAllowMissing as ResolvePathOnEntry takes it); then Act runs on
+// the entry and the resolved name. Failed is the answer when there is no
+// name, no write directory, or the name does not resolve (error code set).
+template <typename TResult, typename TAct>
+TResult ActInWriteDir(const char* pszName, int bAllowMissing, TResult Failed, TAct&& Act)
+{
+  if (!pszName)
   {
     SetThreadErrorCode(PHYSFS_ERR_INVALID_ARGUMENT);
-    return 0;
+    return Failed;
   }
   CReadGuard guard;
-  const MountEntry* pWriteDir = Config().writeDir;
+  MountEntry* pWriteDir = Config().writeDir;
   if (!pWriteDir)
   {
     SetThreadErrorCode(PHYSFS_ERR_NO_WRITE_DIR);
-    return 0;
+    return Failed;
   }
-  MAKE_VIRTUAL_PATH(path, dirName, pWriteDir->rootLength);
+  MAKE_VIRTUAL_PATH(path, pszName, pWriteDir->rootLength);
   if (!path_bOk_)
-    return 0;
+    return Failed;
   char* arcfname = path.pPath;
-  if (!ResolvePathOnEntry(pWriteDir, &arcfname, 1))
-    return 0;
+  if (!ResolvePathOnEntry(pWriteDir, &arcfname, bAllowMissing))
+    return Failed;
+  return Act(pWriteDir, arcfname);
+}
 
+// Creates each missing directory along arcfname in the write directory.
+int MakeDirectories(const MountEntry* pWriteDir, char* arcfname)
+{
   const PHYSFS_Archiver* pArchiver = pWriteDir->archiver;
   bool bExists = true;
   char* pElement = arcfname;
@@ -2228,28 +2241,17 @@ int PHYSFS_mkdir(const char* dirName)
     pElement = pEnd + 1;
   }
 }
+} // namespace
+
+int PHYSFS_mkdir(const char* dirName)
+{
+  return ActInWriteDir(dirName, 1, 0, &MakeDirectories);
+}
 
 int PHYSFS_delete(const char* filename)
 {
-  if (!filename)
-  {
-    SetThreadErrorCode(PHYSFS_ERR_INVALID_ARGUMENT);
-    return 0;
-  }
-  CReadGuard guard;
-  const MountEntry* pWriteDir = Config().writeDir;
-  if (!pWriteDir)
-  {
-    SetThreadErrorCode(PHYSFS_ERR_NO_WRITE_DIR);
-    return 0;
-  }
-  MAKE_VIRTUAL_PATH(path, filename, pWriteDir->rootLength);
-  if (!path_bOk_)
-    return 0;
-  char* arcfname = path.pPath;
-  if (!ResolvePathOnEntry(pWriteDir, &arcfname, 0))
-    return 0;
-  return pWriteDir->archiver->remove(pWriteDir->archiveState, arcfname);
+  return ActInWriteDir(filename, 0, 0, [](const MountEntry* pWriteDir, char* arcfname)
+                       { return pWriteDir->archiver->remove(pWriteDir->archiveState, arcfname); });
 }
 
 // ===========================================================================
@@ -2282,30 +2284,16 @@ PHYSFS_File* MakeHandle(PHYSFS_Io* io, MountEntry* pEntry, bool bForReading)
 
 PHYSFS_File* OpenForWriting(const char* filename, bool bAppend)
 {
-  if (!filename)
-  {
-    SetThreadErrorCode(PHYSFS_ERR_INVALID_ARGUMENT);
-    return nullptr;
-  }
-  CReadGuard guard;
-  MountEntry* pWriteDir = Config().writeDir;
-  if (!pWriteDir)
-  {
-    SetThreadErrorCode(PHYSFS_ERR_NO_WRITE_DIR);
-    return nullptr;
-  }
-  MAKE_VIRTUAL_PATH(path, filename, pWriteDir->rootLength);
-  if (!path_bOk_)
-    return nullptr;
-  char* arcfname = path.pPath;
-  if (!ResolvePathOnEntry(pWriteDir, &arcfname, 0))
-    return nullptr;
-  const PHYSFS_Archiver* pArchiver = pWriteDir->archiver;
-  PHYSFS_Io* io = bAppend ? pArchiver->openAppend(pWriteDir->archiveState, arcfname)
-                          : pArchiver->openWrite(pWriteDir->archiveState, arcfname);
-  if (!io)
-    return nullptr;
-  return MakeHandle(io, pWriteDir, false);
+  return ActInWriteDir(filename, 0, static_cast<PHYSFS_File*>(nullptr),
+                       [bAppend](MountEntry* pWriteDir, char* arcfname) -> PHYSFS_File*
+                       {
+                         const PHYSFS_Archiver* pArchiver = pWriteDir->archiver;
+                         PHYSFS_Io* io = bAppend ? pArchiver->openAppend(pWriteDir->archiveState, arcfname)
+                                                 : pArchiver->openWrite(pWriteDir->archiveState, arcfname);
+                         if (!io)
+                           return nullptr;
+                         return MakeHandle(io, pWriteDir, false);
+                       });
 }
 
 // Writes the bytes waiting in a write handle's buffer to its stream. A short
