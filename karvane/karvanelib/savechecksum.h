@@ -34,8 +34,11 @@ constexpr int32_t SAVE_CHECKSUM_BINARY_VALUE_SIZE = 36;
 constexpr int32_t SAVE_CHECKSUM_BINARY_TRAILER_SIZE = 40;
 
 // Rewinds, detects the kind and gives the stored checksum value (empty when
-// none). Moves the file.
+// none). The whole value part must be as the writer makes it (the quotes, or
+// the string code and length, around the value): a damaged one gives the
+// empty text and is logged. Moves the file.
 CString ReadStoredSaveChecksum(CFile& File);
+
 
 // The checksum the save's bytes call for, whether or not one is stored. Moves
 // the file; may reopen it in the form its kind calls for (as the readers do).
