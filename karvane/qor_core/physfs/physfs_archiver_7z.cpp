@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace physfs_7z
 {
@@ -563,8 +564,8 @@ ESzWalk SzWalkFolder(SzHeaderReader& r, PHYSFS_uint64* pOutputs)
 }
 
 // Digests of nItems items: an all-defined byte or a bit per item, then four
-// bytes for each one defined.
-bool SzSkipDigests(SzHeaderReader& r, PHYSFS_uint64 nItems)
+// bytes for each one defined. pDefined, when given, receives the bits.
+bool SzSkipDigests(SzHeaderReader& r, PHYSFS_uint64 nItems, std::vector<bool>* pDefined = nullptr)
 {
   PHYSFS_uint8 nAllDefined;
   if (!r.Byte(&nAllDefined))
@@ -578,13 +579,19 @@ bool SzSkipDigests(SzHeaderReader& r, PHYSFS_uint64 nItems)
     {
       if (i % 8 == 0 && !r.Byte(&nBits))
         return false;
-      nDefined += (nBits >> (7 - i % 8)) & 1;
+      const bool bDefined = ((nBits >> (7 - i % 8)) & 1) != 0;
+      nDefined += bDefined ? 1 : 0;
+      if (pDefined && i < pDefined->size())
+        (*pDefined)[size_t(i)] = bDefined;
     }
   }
+  else if (pDefined)
+    pDefined->assign(pDefined->size(), true);
   return nDefined <= r.Left() / 4 && r.Skip(4 * nDefined);
 }
 
-ESzWalk SzWalkUnpackInfo(SzHeaderReader& r, PHYSFS_uint64* pFolders)
+// *pFolderCrcs receives, per folder, whether its CRC is given.
+ESzWalk SzWalkUnpackInfo(SzHeaderReader& r, PHYSFS_uint64* pFolders, std::vector<bool>* pFolderCrcs)
 {
   PHYSFS_uint8 nId, nExternal;
   if (!r.Byte(&nId) || nId != SZ_ID_FOLDER)
@@ -616,30 +623,62 @@ ESzWalk SzWalkUnpackInfo(SzHeaderReader& r, PHYSFS_uint64* pFolders)
     return SZ_WALK_LIE;
   if (!r.Byte(&nId))
     return SZ_WALK_STOP;
-  if (nId == SZ_ID_CRC && (!SzSkipDigests(r, *pFolders) || !r.Byte(&nId)))
+  // Folders are bounded by the bytes (SzWalkCount), so is this.
+  pFolderCrcs->assign(size_t(*pFolders), false);
+  if (nId == SZ_ID_CRC && (!SzSkipDigests(r, *pFolders, pFolderCrcs) || !r.Byte(&nId)))
     return SZ_WALK_STOP;
   return nId == SZ_ID_END ? SZ_WALK_GO : SZ_WALK_STOP;
 }
 
 // The unpack streams of the folders: every stream past a folder's first
 // needs its size written, so their sum is bounded by the folders and the
-// bytes left.
-ESzWalk SzWalkSubStreams(SzHeaderReader& r, PHYSFS_uint64 nFolders)
+// bytes left. Then their sizes and digests, so that the walk reaches the
+// file count behind them.
+ESzWalk SzWalkSubStreams(SzHeaderReader& r, const std::vector<bool>& FolderCrcs)
 {
+  const size_t nFolders = FolderCrcs.size();
+  std::vector<PHYSFS_uint64> aStreams(nFolders, 1);
   PHYSFS_uint8 nId;
-  if (!r.Byte(&nId) || nId != SZ_ID_UNPACK_STREAMS)
+  if (!r.Byte(&nId))
     return SZ_WALK_STOP;
-  PHYSFS_uint64 nSum = 0;
-  for (PHYSFS_uint64 i = 0; i < nFolders; ++i)
+  if (nId == SZ_ID_UNPACK_STREAMS)
   {
-    PHYSFS_uint64 nStreams;
-    if (!r.Number(&nStreams))
+    PHYSFS_uint64 nSum = 0;
+    for (size_t i = 0; i < nFolders; ++i)
+    {
+      PHYSFS_uint64 nStreams;
+      if (!r.Number(&nStreams))
+        return SZ_WALK_STOP;
+      if (nStreams > r.Left() + 1 || nSum + nStreams > r.Left() + nFolders)
+        return SZ_WALK_LIE;
+      nSum += nStreams;
+      aStreams[i] = nStreams;
+    }
+    if (!r.Byte(&nId))
       return SZ_WALK_STOP;
-    if (nStreams > r.Left() + 1 || nSum + nStreams > r.Left() + nFolders)
-      return SZ_WALK_LIE;
-    nSum += nStreams;
   }
-  return SZ_WALK_STOP;  // the rest holds no count
+  if (nId == SZ_ID_SIZE)
+  {
+    for (size_t i = 0; i < nFolders; ++i)
+      for (PHYSFS_uint64 j = 1; j < aStreams[i]; ++j)
+      {
+        PHYSFS_uint64 nSize;
+        if (!r.Number(&nSize))
+          return SZ_WALK_STOP;
+      }
+    if (!r.Byte(&nId))
+      return SZ_WALK_STOP;
+  }
+  if (nId == SZ_ID_CRC)
+  {
+    PHYSFS_uint64 nDigests = 0;
+    for (size_t i = 0; i < nFolders; ++i)
+      if (!(aStreams[i] == 1 && FolderCrcs[i]))
+        nDigests += aStreams[i];
+    if (!SzSkipDigests(r, nDigests) || !r.Byte(&nId))
+      return SZ_WALK_STOP;
+  }
+  return nId == SZ_ID_END ? SZ_WALK_GO : SZ_WALK_STOP;
 }
 
 ESzWalk SzWalkStreamsInfo(SzHeaderReader& r)
@@ -654,16 +693,16 @@ ESzWalk SzWalkStreamsInfo(SzHeaderReader& r)
       return eWalk == SZ_WALK_GO ? SZ_WALK_STOP : eWalk;
   }
   PHYSFS_uint64 nFolders = 0;
+  std::vector<bool> FolderCrcs;
   if (nId == SZ_ID_UNPACK_INFO)
   {
-    if ((eWalk = SzWalkUnpackInfo(r, &nFolders)) != SZ_WALK_GO || !r.Byte(&nId))
+    if ((eWalk = SzWalkUnpackInfo(r, &nFolders, &FolderCrcs)) != SZ_WALK_GO || !r.Byte(&nId))
       return eWalk == SZ_WALK_GO ? SZ_WALK_STOP : eWalk;
   }
   if (nId == SZ_ID_SUBSTREAMS)
   {
-    // What follows the unpack streams is not followed; the walk ends here.
-    eWalk = SzWalkSubStreams(r, nFolders);
-    return eWalk == SZ_WALK_LIE ? SZ_WALK_LIE : SZ_WALK_STOP;
+    if ((eWalk = SzWalkSubStreams(r, FolderCrcs)) != SZ_WALK_GO || !r.Byte(&nId))
+      return eWalk == SZ_WALK_GO ? SZ_WALK_STOP : eWalk;
   }
   return nId == SZ_ID_END ? SZ_WALK_GO : SZ_WALK_STOP;
 }
