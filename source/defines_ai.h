@@ -396,6 +396,10 @@ QOR_DEFINE_BOUNDED(NAI, AIR_DESIGN_CUTOFF_AS_PERCENTAGE_OF_MAX, SDefineKindPreci
 QOR_DEFINE_BOUNDED(NAI, AIR_DESIGN_DEMAND_ABSENT, SDefineKindInt, SDefineBound::Int(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NAI, AIR_DESIGN_DEMAND_MAX, SDefineKindInt, SDefineBound::Int(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NAI, AIR_DESIGN_DEMAND_MIN, SDefineKindInt, SDefineBound::Int(0), SDefineBound::None())
+
+// Units an area-defence front wants per province with victory points, on the coast and with
+// a naval base: for the capital at peace, the capital at war, other home areas and any other front;
+// entries minimum, desired, maximum. Brought to three entries after every load.
 QOR_DEFINE(NAI, AREA_DEFENSE_CAPITAL_PEACE_VP_WEIGHT, SDefineKindFloatArray)
 QOR_DEFINE(NAI, AREA_DEFENSE_CAPITAL_PEACE_COAST_WEIGHT, SDefineKindFloatArray)
 QOR_DEFINE(NAI, AREA_DEFENSE_CAPITAL_PEACE_BASE_WEIGHT, SDefineKindFloatArray)
