@@ -1,6 +1,7 @@
 // Tuning constants of intelligence: what one country sees of another at a given level of
 // intel, the intel gained from combat, radar, ciphers, intel networks, reconnaissance and
 // captured operatives, and the caps and decay of the intel sources (category NIntel).
+// A define manifest (defines_manifest.h): one row per define.
 // clang-format off
 #if !defined(KARVANE_DEFINES_INTEL_H) || defined(QOR_DEFINES_EMIT)
 #define KARVANE_DEFINES_INTEL_H

@@ -1,6 +1,7 @@
 // Tuning constants of the armed forces: deployment, land combat and unit leaders,
 // battle plans, air wings and air missions, navies, naval combat and railway guns
 // (categories NDeployment, NMilitary, NAir, NNavy and NRailwayGun).
+// A define manifest (defines_manifest.h): one row per define.
 // clang-format off
 #if !defined(KARVANE_DEFINES_MILITARY_H) || defined(QOR_DEFINES_EMIT)
 #define KARVANE_DEFINES_MILITARY_H
