@@ -746,7 +746,7 @@ QOR_DEFINE(NNavy, SUPPLY_PRIORITY, SDefineKindInt)
 QOR_DEFINE(NNavy, UNIT_TRANSFER_SPOTTING_SPEED_MULT, SDefineKindFixed)
 QOR_DEFINE_BOUNDED(NNavy, WAR_SCORE_DECAY_FOR_BUILT_CONVOY, SDefineKindFixed, SDefineBound::Fixed(0.0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NNavy, WAR_SCORE_GAIN_FOR_SUNK_CONVOY, SDefineKindFixed, SDefineBound::Fixed(0.0), SDefineBound::None())
-// The minimum of these two is a fixed-point 0, printed as 0.000.
+// These two have a fixed-point minimum of 0: converted for the comparison, printed as 0.000.
 QOR_DEFINE_BOUNDED(NNavy, WAR_SCORE_GAIN_FOR_SUNK_SHIP_MANPOWER_FACTOR, SDefineKindPreciseFixed, SDefineBound::Fixed(0.0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NNavy, WAR_SCORE_GAIN_FOR_SUNK_SHIP_PRODUCTION_COST_FACTOR, SDefineKindPreciseFixed, SDefineBound::Fixed(0.0), SDefineBound::None())
 
@@ -769,7 +769,7 @@ QOR_DEFINE(NNavy, BASE_SPOTTING_EFFECT_FOR_INITIAL_NAVAL_INVASION_SPOTTING, SDef
 QOR_DEFINE(NNavy, SPOTTING_SPEED_EFFECT_FOR_INITIAL_NAVAL_INVASION_SPOTTING, SDefineKindFixed)
 QOR_DEFINE(NNavy, NAVY_MAX_XP, SDefineKindFixed)
 QOR_DEFINE(NNavy, COMBAT_ON_THE_WAY_INIT_DISTANCE_BALANCE, SDefineKindFixed)
-// Percent; bounds given as whole numbers (printed 0 and 100).
+// These two are percents of spotting progress; their bounds are whole numbers (printed 0 and 100).
 QOR_DEFINE_BOUNDED(NNavy, SPOTTING_MISSION_DETECTION_THRESHOLD_LOW, SDefineKindFixed, SDefineBound::Int(0), SDefineBound::Int(100))
 QOR_DEFINE_BOUNDED(NNavy, SPOTTING_MISSION_DETECTION_THRESHOLD_MEDIUM, SDefineKindFixed, SDefineBound::Int(0), SDefineBound::Int(100))
 QOR_DEFINE_BOUNDED(NNavy, INTEL_LEVEL_LOW_STRENGTH_ESTIMATE_HALF_RANGE_PERCENTAGE, SDefineKindInt, SDefineBound::Int(0), SDefineBound::Int(100))
@@ -814,8 +814,8 @@ QOR_DEFINE(NNavy, REPAIR_AND_RETURN_PRIO_HIGH_COMBAT, SDefineKindFixed)
 QOR_DEFINE(NNavy, DEPTH_CHARGES_HIT_CHANCE_MULT, SDefineKindFixed)
 QOR_DEFINE(NNavy, DEPTH_CHARGES_HIT_PROFILE, SDefineKindFixed)
 QOR_DEFINE(NNavy, DEPTH_CHARGES_DAMAGE_MULT, SDefineKindFixed)
-// Percent parts of the spotting chance; these bounds and those of the two detection
-// factors are whole numbers (printed 0 and 100).
+// Percent parts of the spotting chance. The bounds of the fixed rows from here to the end of
+// the group are whole numbers (printed 0 and 100).
 QOR_DEFINE_BOUNDED(NNavy, BASE_SPOTTING, SDefineKindFixed, SDefineBound::Int(0), SDefineBound::Int(100))
 QOR_DEFINE_BOUNDED(NNavy, BASE_SPOTTING_FROM_RADAR, SDefineKindFixed, SDefineBound::Int(0), SDefineBound::Int(100))
 QOR_DEFINE_BOUNDED(NNavy, NAVY_SPOTTER_DETECTION_FACTOR, SDefineKindFixed, SDefineBound::Int(0), SDefineBound::None())
@@ -940,7 +940,7 @@ QOR_DEFINE_BOUNDED(NNavy, MAX_ANTI_AIR_REDUCTION_EFFECT_ON_INCOMING_AIR_DAMAGE, 
 
 // ---- NRailwayGun: railway guns
 
-// Range.
+// A railway gun's reach.
 QOR_DEFINE_BOUNDED(NRailwayGun, RAILWAY_GUN_RANGE, SDefineKindFixed, SDefineBound::Fixed(0.0), SDefineBound::None())
 
 // Effect on land combat, manpower, supply speed, capture, annexation and redistribution.
