@@ -57,6 +57,7 @@ QOR_DEFINE(NCountry, NAVY_SCORE_MULTIPLIER, SDefineKindFixed)
 QOR_DEFINE(NCountry, AIR_SCORE_MULTIPLIER, SDefineKindFixed)
 QOR_DEFINE(NCountry, INDUSTRY_SCORE_MULTIPLIER, SDefineKindFixed)
 QOR_DEFINE(NCountry, PROVINCE_SCORE_MULTIPLIER, SDefineKindFixed)
+// A divisor without a bound: its readers must guard 0.
 QOR_DEFINE(NCountry, NUCLEAR_PRODUCTION_SCALE, SDefineKindFixed)
 QOR_DEFINE(NCountry, NUCLEAR_BOMB_DROP_WAR_SUPPORT_EFFECT_MAX_INFRA, SDefineKindFixed)
 QOR_DEFINE(NCountry, NUCLEAR_BOMB_DROP_WAR_SUPPORT_EFFECT_MAX_VP, SDefineKindInt)
@@ -166,6 +167,8 @@ QOR_DEFINE_BOUNDED(NCountry, GIE_MANPOWER_GAIN_PENALTY_MAX, SDefineKindFixed, SD
 QOR_DEFINE_BOUNDED(NCountry, GIE_EXILE_AIR_RECRUITMENT_LEGITIMACY, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NCountry, GIE_EXILE_AIR_START_EXPERIENCE, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NCountry, GIE_EXILE_TROOP_RECRUITMENT_LEGITIMACY, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
+// Lower bounds (0 or less) of the propaganda impacts, and divisors of a
+// propaganda mission's progress: its readers must guard 0.
 QOR_DEFINE(NCountry, MAX_PROPAGANDA_STABILITY_IMPACT, SDefineKindPreciseFixed)
 QOR_DEFINE(NCountry, MAX_PROPAGANDA_WAR_SUPPORT_IMPACT, SDefineKindPreciseFixed)
 QOR_DEFINE(NCountry, PROPAGANDA_STABILITY_DAILY_DECAY, SDefineKindPreciseFixed)
@@ -174,6 +177,7 @@ QOR_DEFINE(NCountry, INTERCEPTION_WAR_SUPPORT_SCALE, SDefineKindPreciseFixed)
 QOR_DEFINE(NCountry, INTERCEPTION_BOMBING_WAR_SUPPORT_IMPACT, SDefineKindFixed)
 QOR_DEFINE(NCountry, FEMALE_UNIT_LEADER_BASE_CHANCE, SDefineKindFixedArray)
 QOR_DEFINE(NCountry, NUM_DAYS_TO_FULLY_DELETE_STOCKPILED_EQUIPMENT, SDefineKindInt)
+// A divisor without a bound: at 0 its reader adds nothing.
 QOR_DEFINE(NCountry, AIR_SUPPLY_CONVERSION_SCALE, SDefineKindFixed)
 // A 1-based level of NMilitary::UNIT_EXP_LEVELS.
 QOR_DEFINE_BOUNDED(NCountry, GIE_EXILE_TROOPS_DEPLOY_TRAINING_MAX_LEVEL, SDefineKindInt, SDefineBound::Int(0), SDefineBound::None())
@@ -290,6 +294,7 @@ QOR_DEFINE_BOUNDED(NTechnology, MIN_RESEARCH_SPEED, SDefineKindFixed, SDefineBou
 QOR_DEFINE_BOUNDED(NTechnology, USE_BONUS_REGRET_TIMER, SDefineKindInt, SDefineBound::Int(0), SDefineBound::None())
 
 // Political power, parties and advisors.
+// A divisor without a bound: its readers must guard 0.
 QOR_DEFINE(NPolitics, BASE_LEADER_TRAITS, SDefineKindInt)
 QOR_DEFINE(NPolitics, MAX_RANDOM_LEADERS, SDefineKindInt)
 QOR_DEFINE(NPolitics, BASE_POLITICAL_POWER_INCREASE, SDefineKindFixed)
@@ -343,6 +348,7 @@ QOR_DEFINE(NTrade, NAVAL_ROUTE_ACCESS_AVOID_COST_MULT, SDefineKindFixed)
 
 // National focuses.
 QOR_DEFINE(NFocus, FOCUS_POINT_DAYS, SDefineKindFixed)
+// Divisors in the focus view, which shows -1 days at 0.
 QOR_DEFINE(NFocus, FOCUS_PROGRESS_PEACE, SDefineKindFixed)
 QOR_DEFINE(NFocus, FOCUS_PROGRESS_WAR, SDefineKindFixed)
 QOR_DEFINE(NFocus, MAX_SAVED_FOCUS_PROGRESS, SDefineKindFixed)
@@ -481,6 +487,7 @@ QOR_DEFINE(NOperatives, OPERATIVE_MAX_INTEL_NETWORK_GAIN, SDefineKindFixed)
 QOR_DEFINE_BOUNDED(NOperatives, COUNTER_INTELLIGENCE_FOREIGN_AGENT_FACTOR, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NOperatives, COUNTER_INTELLIGENCE_STACKING_FACTOR, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::Fixed(1))
 QOR_DEFINE_BOUNDED(NOperatives, COUNTER_INTELLIGENCE_TO_DEFENSE_LOG_FACTOR, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
+// At 0 the defence has no linear term.
 QOR_DEFINE_BOUNDED(NOperatives, COUNTER_INTELLIGENCE_TO_DEFENSE_DIVISOR, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NOperatives, COUNTER_INTELLIGENCE_DAILY_XP_GAIN, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NOperatives, BOOST_IDEOLOGY_NATIONAL_COVERAGE_FACTOR, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())

@@ -54,6 +54,7 @@ QOR_DEFINE_BOUNDED(NSupply, RAILWAY_DISTANCE_FACTOR_FOR_REINFORCEMENT_SPEED, SDe
 QOR_DEFINE_BOUNDED(NSupply, SUPPLY_HUB_FULL_MOTORIZATION_BONUS, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NSupply, SUPPLY_HUB_FULL_MOTORIZATION_TRUCK_COST, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NSupply, SUPPLY_HUB_MOTORIZATION_MARGINAL_EFFECT_DECAY, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
+// At 0 a route needs one train.
 QOR_DEFINE_BOUNDED(NSupply, SUPPLY_POINTS_PER_TRAIN, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NSupply, ALERT_LOW_SUPPLY_LEVEL, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::Fixed(1))
 QOR_DEFINE_BOUNDED(NSupply, ALERT_VERY_LOW_SUPPLY_LEVEL, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::Fixed(1))
@@ -73,6 +74,7 @@ QOR_DEFINE_BOUNDED(NSupply, MIN_TRAIN_REQUIREMENT, SDefineKindFixed, SDefineBoun
 QOR_DEFINE_BOUNDED(NSupply, RAILWAY_CONVERSION_COOLDOWN, SDefineKindInt, SDefineBound::Int(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NSupply, RAILWAY_CONVERSION_COOLDOWN_CIVILWAR, SDefineKindInt, SDefineBound::Int(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NSupply, RAILWAY_CONVERSION_COOLDOWN_CORE, SDefineKindInt, SDefineBound::Int(0), SDefineBound::None())
+// A divisor of the supply attrition, which a threshold of 0 turns off.
 QOR_DEFINE_BOUNDED(NSupply, SUPPLY_THRESHOLD_FOR_ARMY_ATTRITION, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::Fixed(1))
 QOR_DEFINE_BOUNDED(NSupply, AI_FRONT_MINIMUM_UNITS_PER_PROVINCE_FOR_SUPPLY_CALCULATIONS, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
 QOR_DEFINE_BOUNDED(NSupply, AI_FRONT_DIVISIONS_PER_SUPPLY_POINT, SDefineKindFixed, SDefineBound::Fixed(0), SDefineBound::None())
