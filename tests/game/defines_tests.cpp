@@ -1,5 +1,8 @@
 #include "defines.h"
+#include "defines_ai.h"
+#include "defines_game.h"
 #include "defines_linearcolor.h"
+#include "defines_military.h"
 #include "defines_registry.h"
 
 #include "qor_core/vfs_fixture.h"
@@ -12,7 +15,10 @@
 #include <string>
 #include <vector>
 
-// Defines of the tests' own, registered like the game's.
+// Defines of the tests' own, registered like the game's; their messages name
+// this source.
+#define QOR_DEFINES_EMIT
+#include "defines_manifest.h"
 QOR_DEFINE(NTestA, COUNT, SDefineKindInt)
 QOR_DEFINE_BOUNDED(NTestA, LEVEL, SDefineKindInt, SDefineBound::Int(1), SDefineBound::Int(10))
 QOR_DEFINE_BOUNDED(NTestA, RATIO, SDefineKindFixed, SDefineBound::Fixed(0.0), SDefineBound::Fixed(1.0))
@@ -29,6 +35,7 @@ QOR_DEFINE(NTestC, TINT, SDefineKindColor)
 QOR_DEFINE(NTestC, START, SDefineKindDate)
 QOR_DEFINE(NTestC, RADAR, SDefineKindIntelValues)
 QOR_DEFINE(NTestC, NAMES, SDefineKindStringArray)
+#undef QOR_DEFINES_EMIT
 
 namespace
 {
@@ -648,4 +655,110 @@ TEST_CASE_METHOD(CDefinesFixture, "A metamethod that never returns does not hang
   CHECK(Log->Count("exceeded its instruction limit") == 1);
   CHECK(Capture.Count("incorrect lua value: TINT") == 1);
   CHECK(NTestC::START.ToString() == CString("1936.1.1.1"));
+}
+
+namespace
+{
+std::vector<int32_t> FixedRaws(const CQorArray<CFixedPoint>& Array)
+{
+  std::vector<int32_t> Raws;
+  for (CFixedPoint Value : Array)
+    Raws.push_back(Value.GetRaw());
+  return Raws;
+}
+
+// The lines RepairDefineArrays logged, in order.
+std::vector<std::string> RepairLines(const CCapturingLogger& Log)
+{
+  std::vector<std::string> Lines;
+  for (const SLoggedLine& Line : Log.Lines())
+    if (Line.sText.find(" needs ") != std::string::npos || Line.sText.find("non existing or invalid") == 0)
+      Lines.push_back(Line.sText);
+  return Lines;
+}
+
+const char* const AREA_DEFENSE_WEIGHTS[] = {
+  "AREA_DEFENSE_CAPITAL_PEACE_VP_WEIGHT", "AREA_DEFENSE_CAPITAL_PEACE_COAST_WEIGHT",
+  "AREA_DEFENSE_CAPITAL_PEACE_BASE_WEIGHT", "AREA_DEFENSE_CAPITAL_VP_WEIGHT",
+  "AREA_DEFENSE_CAPITAL_COAST_WEIGHT",  "AREA_DEFENSE_CAPITAL_BASE_WEIGHT",
+  "AREA_DEFENSE_HOME_VP_WEIGHT",        "AREA_DEFENSE_HOME_COAST_WEIGHT",
+  "AREA_DEFENSE_HOME_BASE_WEIGHT",      "AREA_DEFENSE_OTHER_VP_WEIGHT",
+  "AREA_DEFENSE_OTHER_COAST_WEIGHT",    "AREA_DEFENSE_OTHER_BASE_WEIGHT",
+};
+
+// Every list of the repairs at the length it needs.
+std::string WholeRepairedLists()
+{
+  std::string sTree = "NDefines = { NOperatives = { OPERATIVE_SLOTS_FROM_FACTION_MEMBERS_FOR_SPY_MASTER = { 1, 2 } },"
+                      " NMilitary = { PLAN_EXECUTE_SUPPLY_CHECK = { 1, 2, 3, 4, 5 },"
+                      " PLAN_COHESION_WEIGHTS = { 1, 2, 3 } }, NAI = {} }\n";
+  for (const char* pszName : AREA_DEFENSE_WEIGHTS)
+    sTree += std::string("NDefines.NAI.") + pszName + " = { 1, 2, 3 }\n";
+  return sTree;
+}
+} // namespace
+
+TEST_CASE_METHOD(CDefinesFixture, "A load repairs the fifteen counted lists in their fixed order", "[defines]")
+{
+  SECTION("all fifteen, in order")
+  {
+    Define("a.lua", "NDefines = { NMilitary = { PLAN_EXECUTE_SUPPLY_CHECK = { 1, 2, 3 }, PLAN_COHESION_WEIGHTS = {} },"
+                    " NOperatives = { OPERATIVE_SLOTS_FROM_FACTION_MEMBERS_FOR_SPY_MASTER = { 1 } }, NAI = {} }\n");
+    CScopedCapturingLogger Log;
+    LoadDefines();
+    std::vector<std::string> Expected = {
+      "non existing or invalid NDefines::NOperatives::OPERATIVE_SLOTS_FROM_FACTION_MEMBERS_FOR_SPY_MASTER define\n",
+      "NDefines::NMilitary::PLAN_EXECUTE_SUPPLY_CHECK needs 5 entries\n",
+      "NDefines::NMilitary::PLAN_COHESION_WEIGHTS needs 3 entries\n"};
+    for (const char* pszName : AREA_DEFENSE_WEIGHTS)
+      Expected.push_back(std::string("NDefines::NAI::") + pszName + " needs 3 entries\n");
+    CHECK(RepairLines(Log.Get()) == Expected);
+    CHECK(FixedRaws(NOperatives::OPERATIVE_SLOTS_FROM_FACTION_MEMBERS_FOR_SPY_MASTER) == std::vector<int32_t>{500, 0});
+    CHECK(FixedRaws(NMilitary::PLAN_EXECUTE_SUPPLY_CHECK) == std::vector<int32_t>{1000, 2000, 3000, 1000, 1000});
+    CHECK(FixedRaws(NMilitary::PLAN_COHESION_WEIGHTS) == std::vector<int32_t>{1000, 1000, 1000});
+    CHECK(std::vector<float>(NAI::AREA_DEFENSE_OTHER_BASE_WEIGHT.begin(), NAI::AREA_DEFENSE_OTHER_BASE_WEIGHT.end()) ==
+          std::vector<float>{0, 0, 0});
+  }
+
+  SECTION("each list by its count")
+  {
+    struct SCase
+    {
+      const char* pszAssignment;
+      const char* pszLogged; // or none
+      const CQorArray<CFixedPoint>* pList;
+      std::vector<int32_t> Expected;
+    };
+    const SCase Cases[] = {
+      {"NMilitary.PLAN_EXECUTE_SUPPLY_CHECK = { 1, 2, 3, 4, 5, 6 }",
+       "NDefines::NMilitary::PLAN_EXECUTE_SUPPLY_CHECK needs 5 entries\n", &NMilitary::PLAN_EXECUTE_SUPPLY_CHECK,
+       {1000, 2000, 3000, 4000, 5000}},
+      {"NMilitary.PLAN_COHESION_WEIGHTS = { 0.5 }", "NDefines::NMilitary::PLAN_COHESION_WEIGHTS needs 3 entries\n",
+       &NMilitary::PLAN_COHESION_WEIGHTS, {500, 1000, 1000}},
+      {"NOperatives.OPERATIVE_SLOTS_FROM_FACTION_MEMBERS_FOR_SPY_MASTER = { 1, 2, 3, 4 }", nullptr,
+       &NOperatives::OPERATIVE_SLOTS_FROM_FACTION_MEMBERS_FOR_SPY_MASTER, {1000, 2000, 3000, 4000}},
+      {"NOperatives.OPERATIVE_SLOTS_FROM_FACTION_MEMBERS_FOR_SPY_MASTER = {}",
+       "non existing or invalid NDefines::NOperatives::OPERATIVE_SLOTS_FROM_FACTION_MEMBERS_FOR_SPY_MASTER define\n",
+       &NOperatives::OPERATIVE_SLOTS_FROM_FACTION_MEMBERS_FOR_SPY_MASTER, {500, 0}},
+    };
+    for (const SCase& Case : Cases)
+    {
+      CAPTURE(Case.pszAssignment);
+      Define("a.lua", WholeRepairedLists() + "NDefines." + Case.pszAssignment + "\n");
+      CScopedCapturingLogger Log;
+      LoadDefines();
+      CHECK(RepairLines(Log.Get()) ==
+            (Case.pszLogged ? std::vector<std::string>{Case.pszLogged} : std::vector<std::string>{}));
+      CHECK(FixedRaws(*Case.pList) == Case.Expected);
+    }
+  }
+
+  SECTION("a failed load repairs nothing")
+  {
+    Define("a.lua", "NDefines = { NAI = {} }\n");
+    Define("b.lua", "this is not lua (\n");
+    CScopedCapturingLogger Log;
+    LoadDefines();
+    CHECK(RepairLines(Log.Get()).empty());
+  }
 }
