@@ -37,6 +37,10 @@ struct SManifestRow
 // preprocessor from the headers themselves.
 #define QOR_DEFINES_EMIT
 #define QOR_DEFINES_LIST
+// The headers included above declared the rows; list them instead.
+#undef QOR_DEFINE
+#undef QOR_DEFINE_BOUNDED
+#undef QOR_DEFINE_COUNTED
 #define QOR_DEFINE(Category, Name, Kind)                                                                          \
   {#Category, #Name, #Kind, SDefineBound::None(), SDefineBound::None(), 0, QorDefineSitePath(__FILE__), __LINE__},
 #define QOR_DEFINE_BOUNDED(Category, Name, Kind, MinBound, MaxBound)                                              \
