@@ -3,6 +3,7 @@
 #include "defines_linearcolor.h"
 #include "defines_registry.h"
 #include "gamedate.h"
+#include "gamelogcategories.h"
 #include "intel/countryintelinstance.h"
 
 #include "karvanelib/color.h"
@@ -23,9 +24,6 @@
 
 namespace
 {
-// The game's log category, registered as "Game".
-constexpr int32_t LOG_GAME_CATEGORY = 65539;
-
 int GetGlobalDefinesTable(lua_State* pState)
 {
   lua_getglobal(pState, "NDefines");
