@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-// Defines of the tests' own, registered like the game's.
+// Defines of the tests' own, registered like the game's; their messages name
+// this source.
+#define QOR_DEFINES_EMIT
+#include "defines_manifest.h"
 QOR_DEFINE(NTestA, COUNT, SDefineKindInt)
 QOR_DEFINE_BOUNDED(NTestA, LEVEL, SDefineKindInt, SDefineBound::Int(1), SDefineBound::Int(10))
 QOR_DEFINE_BOUNDED(NTestA, RATIO, SDefineKindFixed, SDefineBound::Fixed(0.0), SDefineBound::Fixed(1.0))
@@ -29,6 +32,7 @@ QOR_DEFINE(NTestC, TINT, SDefineKindColor)
 QOR_DEFINE(NTestC, START, SDefineKindDate)
 QOR_DEFINE(NTestC, RADAR, SDefineKindIntelValues)
 QOR_DEFINE(NTestC, NAMES, SDefineKindStringArray)
+#undef QOR_DEFINES_EMIT
 
 namespace
 {
