@@ -2,13 +2,20 @@
 
 #include "country.h"
 #include "countrydatabase.h"
+#include "defines_game.h"
 
 #include "qor_core/assert.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
 // MT19937's customary seed: an unseeded generator would answer 0 forever.
 constexpr int32_t AI_RANDOM_DEFAULT_SEED = 5489;
+
+// The seconds per game hour while the define holds none.
+constexpr float BUILT_IN_GAME_SPEED_SECONDS[] = {2.0f, 0.5f, 0.2f, 0.1f, 0.0f};
 } // namespace
 
 CGameState::CGameState()
@@ -132,12 +139,38 @@ void CGameState::SetGameSpeed(int32_t nSpeed)
   _nGameSpeed = nSpeed < 0 ? 0 : (nSpeed > MAX_GAME_SPEED ? MAX_GAME_SPEED : nSpeed);
 }
 
+float CGameState::GetGameSpeedSeconds(int32_t nSpeed)
+{
+  const CQorArray<float>& Defined = NDefines::NGame::GAME_SPEED_SECONDS;
+  const int32_t nCount = Defined.IsEmpty() ? static_cast<int32_t>(std::size(BUILT_IN_GAME_SPEED_SECONDS))
+                                           : Defined.GetSize();
+  const int32_t nEntry = nSpeed < 0 ? 0 : std::min(nSpeed, nCount - 1);
+  return Defined.IsEmpty() ? BUILT_IN_GAME_SPEED_SECONDS[nEntry] : Defined[nEntry];
+}
+
 CStrategicRegion* CGameState::GetStrategicRegion(int32_t nRegion) const
 {
   QOR_ASSERT(nRegion);
   if (nRegion < 1 || nRegion >= _StrategicRegions.GetSize())
     return nullptr;
   return _StrategicRegions[nRegion];
+}
+
+void CGameState::SetCountryColors(const CString& sName, const CCountryColors& Colors)
+{
+  const auto Found = _CountryColorsByName.FindOrInsert(sName, Colors);
+  if (!Found.second)
+    Found.first->GetValue() = Colors;
+}
+
+bool CGameState::LookupCountryColors(const char* pszName, CCountryColors& Out, const CCountryColors& Default) const
+{
+  const CCountryColors* pStored = _CountryColorsByName.FindValue(CString(pszName != nullptr ? pszName : ""));
+  const CCountryColors& Source = pStored != nullptr ? *pStored : Default;
+  if (Out == Source)
+    return false;
+  Out = Source;
+  return true;
 }
 
 int32_t CGameState::GetAIRandom() { return static_cast<int32_t>(_AIRand.Next() & 0x7FFFFFFFu); }

@@ -33,6 +33,7 @@
 // the tick read it from worker threads without locks; the link lookups only
 // read. GetAIRandom is drawn on the host only.
 
+#include "countrycolors.h"
 #include "countrytag.h"
 #include "gamedate.h"
 
@@ -40,6 +41,7 @@
 #include "qor_parser/persistent.h"
 
 #include "qor_core/fixed.h"
+#include "qor_core/qor_robin_hood_table.h"
 #include "qor_core/qorarray.h"
 #include "qor_core/text.h"
 
@@ -161,12 +163,27 @@ public:
   int32_t GetGameSpeed() const { return _nGameSpeed; }
   // Clamped to 0..MAX_GAME_SPEED.
   void SetGameSpeed(int32_t nSpeed);
+  // The real seconds one game hour lasts at a speed: the entry of
+  // NGame::GAME_SPEED_SECONDS, or while that is empty of the built-in table
+  // 2, 0.5, 0.2, 0.1, 0; a negative speed takes the first entry, one past the
+  // table the last.
+  static float GetGameSpeedSeconds(int32_t nSpeed);
 
   // Map -----------------------------------------------------------------------
 
   // 1 <= index < count: the region. Index 0 (never a region) is reported
   // ("nRegion") and gives null; any other index gives null silently.
   CStrategicRegion* GetStrategicRegion(int32_t nRegion) const;
+
+  // Country colours ---------------------------------------------------------
+
+  // The colours kept for a name (a tag text), read from the colour file;
+  // a name given again replaces its record.
+  void SetCountryColors(const CString& sName, const CCountryColors& Colors);
+  // Copies the record kept for the name, or Default when there is none, into
+  // Out; false, copying nothing, when Out holds those colours already. A
+  // country refreshes its map colours when this gives true.
+  bool LookupCountryColors(const char* pszName, CCountryColors& Out, const CCountryColors& Default) const;
 
   // Other game-wide values ------------------------------------------------------
 
@@ -199,6 +216,7 @@ private:
   uint32_t _nGameUniqueSeed = 0;
   CString _GameUniqueId;
   CFixedPoint _AverageMajorIC;
+  CQorRobinHoodTable<CString, CCountryColors> _CountryColorsByName; // FNV-1 of the name
   CQorArray<CQorArray<CCountryTag>> _CountriesForOriginalTags; // by country index
   bool _bIsLoadedGame = false;
   bool _bIsLoading = false;

@@ -1,6 +1,8 @@
 #include "gamestate.h"
 
 #include "country.h"
+#include "defines.h"
+#include "defines_game.h"
 #include "karvanelib/random.h"
 #include "qor_core/thread/qor_thread.h"
 #include "qor_core/vfs_fixture.h"
@@ -10,6 +12,7 @@
 #include <catch2/catch.hpp>
 
 #include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -179,4 +182,66 @@ TEST_CASE("AI random numbers are never negative, and without a game state there 
     bAllZero = bAllZero && n == 0;
   }
   CHECK_FALSE(bAllZero);
+}
+
+TEST_CASE("The seconds per game hour come from the define, or the built-in table while it is empty", "[gamestate]")
+{
+  struct SCase
+  {
+    int32_t nSpeed;
+    float fBuiltIn;
+    float fDefined;
+  };
+  const SCase aCases[] = {{-1, 2.0f, 3.0f}, {INT32_MIN, 2.0f, 3.0f}, {0, 2.0f, 3.0f}, {1, 0.5f, 1.0f},
+                          {3, 0.1f, 0.25f}, {4, 0.0f, 0.125f},     {9, 0.0f, 0.125f}, {INT32_MAX, 0.0f, 0.125f}};
+
+  NDefines::NGame::GAME_SPEED_SECONDS.Clear();
+  for (const SCase& Case : aCases)
+  {
+    INFO(Case.nSpeed);
+    CHECK(CGameState::GetGameSpeedSeconds(Case.nSpeed) == Case.fBuiltIn);
+  }
+
+  CVfsFixture Vfs;
+  Vfs.MakeDataFile("common/defines/game.lua",
+                   "NDefines = { NGame = { GAME_SPEED_SECONDS = { 3, 1, 0.5, 0.25, 0.125 } } }\n");
+  {
+    CAssertCapture Capture; // every other define is missing from the file
+    LoadDefines();
+  }
+  REQUIRE(NDefines::NGame::GAME_SPEED_SECONDS.GetSize() == 5);
+  for (const SCase& Case : aCases)
+  {
+    INFO(Case.nSpeed);
+    CHECK(CGameState::GetGameSpeedSeconds(Case.nSpeed) == Case.fDefined);
+  }
+  NDefines::NGame::GAME_SPEED_SECONDS.Clear();
+}
+
+TEST_CASE("Country colours are looked up by name and copied only when they differ", "[gamestate]")
+{
+  CGameState GameState;
+  const CCountryColors Red(CColor(1, 0, 0, 1), CColor(0.5f, 0, 0, 1), CCountryColors::MAP_COLOR_READ);
+  const CCountryColors Blue(CColor(0, 0, 1, 1), CColor(0, 0, 0.5f, 1), 0);
+  const CCountryColors Fallback(CColor(0.2f, 0.2f, 0.2f, 1), CColor(0.2f, 0.2f, 0.2f, 1), 0);
+  GameState.SetCountryColors("GER", Blue);
+  GameState.SetCountryColors("GER", Red); // replaces
+  GameState.SetCountryColors("\xC4X", Blue);
+
+  CCountryColors Out;
+  CHECK(GameState.LookupCountryColors("GER", Out, Fallback));
+  CHECK(Out == Red);
+  CHECK(Out.GetFlags() == CCountryColors::MAP_COLOR_READ);
+  CHECK_FALSE(GameState.LookupCountryColors("GER", Out, Fallback));
+  CHECK(GameState.LookupCountryColors("\xC4X", Out, Fallback));
+  CHECK(Out == Blue);
+  CHECK(GameState.LookupCountryColors("XYZ", Out, Fallback));
+  CHECK(Out == Fallback);
+  CHECK_FALSE(GameState.LookupCountryColors("ger", Out, Fallback));
+
+  // Equality ignores the flags and fails on a NaN.
+  CHECK(CCountryColors(CColor(1, 0, 0, 1), CColor(0.5f, 0, 0, 1), 0) == Red);
+  const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  const CCountryColors WithNaN(CColor(fNaN, 0, 0, 1), CColor(), 0);
+  CHECK(WithNaN != WithNaN);
 }
