@@ -83,6 +83,9 @@ class CMockICountryDatabase : public ICountryDatabase
 public:
   MAKE_CONST_MOCK0(IsInitialized, bool(), override);
   MAKE_CONST_MOCK1(FindIndexOfTag, int(const CString&), override);
+  MAKE_CONST_MOCK1(GetTagAt, CCountryTag(int32_t), override);
+  MAKE_CONST_MOCK1(GetTagStringAt, const CString&(int32_t), override);
+  MAKE_CONST_MOCK0(GetMaxNumberOfTags, int32_t(), override);
 };
 
 class CMockICountryTag : public ICountryTag

@@ -1,0 +1,21 @@
+#include "country.h"
+
+#include "diplomacy/diplomacystatus.h"
+
+CCountry::CCountry(CCountryTag Tag, const CString& sTagText)
+    : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this))
+{
+}
+
+CCountry::~CCountry() = default;
+
+CString CCountry::GetNameCapitalized() const
+{
+  CString sName = _NameDef;
+  sName.CapitalizeFirst();
+  return sName;
+}
+
+const CDiplomacyStatus& CCountry::GetDiplomacyStatus() const { return *_pDiplomacyStatus; }
+
+CDiplomacyStatus& CCountry::AccessDiplomacyStatus() { return *_pDiplomacyStatus; }

@@ -1,0 +1,63 @@
+#pragma once
+// CTestWorld: the small game world the game's tests share. It is built only
+// through the game's own operations (the country database's filling, the game
+// state's set-up and setters), never by writing members, so a test sees the
+// world the game itself would make.
+//
+//   CTestWorld World;                            // the default world
+//   const CCountryTag Germany = World.Tag("GER");
+//   World.Country("D01").SetReservedDynamic(true);
+//
+// The default world (DefaultSpec):
+//
+//   index  tag   kind
+//   0      ---   the null country (the database's entry 0)
+//   1..4   GER ENG FRA ITA   tag-file countries
+//   5..7   D01 D02 D03       slots for countries made during play
+//
+// with one country per entry, each linked as itself (link i leads to country
+// i), the game not started and the date at the game state's default. So far
+// the world holds countries and their links; states, provinces and
+// strategic regions join it with the map.
+//
+// The world owns the country database and the game state, and makes both the
+// current instances: one world at a time, and no other database or game state
+// beside it.
+
+#include "country.h"
+#include "countrydatabase.h"
+#include "countrytag.h"
+#include "gamestate.h"
+
+#include <string>
+#include <vector>
+
+class CTestWorld
+{
+public:
+  struct SSpec
+  {
+    std::vector<std::string> Tags;        // entry 0 first
+    std::vector<std::string> DynamicTags; // after the tags
+  };
+
+  CTestWorld();
+  explicit CTestWorld(const SSpec& Spec);
+  CTestWorld(const CTestWorld&) = delete;
+  CTestWorld& operator=(const CTestWorld&) = delete;
+
+  static const SSpec& DefaultSpec();
+
+  CCountryDataBase& Database() { return _Database; }
+  CGameState& GameState() { return _GameState; }
+
+  // The tag of a text, as the game reads one (CCountryTag::FromString).
+  CCountryTag Tag(const char* pszTag) const;
+  // The country of a tag text; the text must name one.
+  CCountry& Country(const char* pszTag);
+
+private:
+  // Declared first: the game state is destroyed before the database it reads.
+  CCountryDataBase _Database;
+  CGameState _GameState;
+};
