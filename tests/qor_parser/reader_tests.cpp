@@ -4,6 +4,7 @@
 #include "qor_parser/qor_parser.h"
 #include "script_fixture.h"
 #include "support/assert_capture.h"
+#include "support/blob_bytes.h"
 
 #include "qor_core/blob.h"
 #include "qor_core/qorcircularbuffer.h"
@@ -620,7 +621,7 @@ TEST_CASE("Int points and blobs", "[reader]")
     CBlob Blob;
     REQUIRE(Reader.ReadStatement(true));
     CHECK(Reader.ReadBlob(Blob));
-    CHECK(std::string(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize())) ==
+    CHECK(BytesOf(Blob) ==
           "hello");
     REQUIRE(Reader.ReadStatement(true));
     CHECK_FALSE(Reader.ReadBlob(Blob));
