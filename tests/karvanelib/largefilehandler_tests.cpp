@@ -8,6 +8,8 @@
 #include "qor_core/thread/qor_thread.h"
 #include "support/assert_capture.h"
 
+#include "tavo_tokens.h"
+
 #include <catch2/catch.hpp>
 
 #include <algorithm>
