@@ -580,6 +580,34 @@ TEST_CASE("Colours in their four forms", "[reader]")
   }
 }
 
+TEST_CASE("A colour cut off by the end of the input keeps what was read, without a report", "[reader]")
+{
+  struct SCase
+  {
+    const char* pszValue;
+    float aExpected[3];
+  };
+  const SCase aCases[] = {
+      {"{ 0.5 0.25", {0.5f, 0.25f, 0.0f}},
+      {"{ 1 0 0", {1.0f, 0.0f, 0.0f}},
+      {"hex { 0xff8000", {1.0f, 128.0f / 255.0f, 0.0f}},
+      {"rgb", {0.0f, 0.0f, 0.0f}},
+  };
+  for (const SCase& Case : aCases)
+  {
+    INFO(Case.pszValue);
+    CScript Script(std::string("zq = ") + Case.pszValue);
+    CReader& Reader = Script.Reader();
+    REQUIRE(Reader.ReadStatement(true));
+    float aColor[3] = {9.0f, 9.0f, 9.0f};
+    Reader.ReadColor(aColor[0], aColor[1], aColor[2]);
+    for (int i = 0; i < 3; ++i)
+      CHECK(aColor[i] == Approx(Case.aExpected[i]));
+    CHECK(Script.Errors().empty());
+    CHECK_FALSE(Reader.ReadStatement(false));
+  }
+}
+
 TEST_CASE("Int points and blobs", "[reader]")
 {
   SECTION("int point table")
