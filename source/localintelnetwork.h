@@ -143,6 +143,16 @@ public:
   // The network as an undirected Graphviz graph, one record node per vertex
   // (localintelnetworkgraphviz.cpp). The text depends on the contents alone.
   void WriteGraphviz(std::ostream& Stream) const;
+  // The developer's copy of that text: the file GetGraphvizFileName names, in
+  // the write directory, replaced whole. False, with the reason logged, when
+  // a tag is not a plain tag or the file cannot be written.
+  bool WriteGraphvizFile(const CString& sSourceTag, const CString& sTargetTag) const;
+  // "intel-network-of-<source>-over-<target>.dot" for the network of the
+  // source country over the target. Tags are names, never paths: one that is
+  // empty, longer than GRAPHVIZ_TAG_MAX_LENGTH or holds anything but ASCII
+  // letters and digits gives the empty name.
+  static CString GetGraphvizFileName(const CString& sSourceTag, const CString& sTargetTag);
+  static constexpr int32_t GRAPHVIZ_TAG_MAX_LENGTH = 16;
 
   // The save block (localintelnetworksave.cpp). A network without vertices
   // writes nothing. Reading replaces the network only when the block is

@@ -12,10 +12,14 @@
 #include "localintelnetworkgraph.h"
 
 #include "qor_core/fixed.h"
+#include "qor_core/log.h"
+#include "qor_core/virtualfilesystem.h"
 
 #include <boost/graph/graphviz.hpp>
 
 #include <ostream>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -47,7 +51,53 @@ private:
   const TIntelNetworkGraph& _Graph;
   const CQorArray<bool>& _SubNetworkIsQuiet;
 };
+
+bool IsPlainTag(const CString& sTag)
+{
+  if (sTag.IsEmpty() || sTag.GetLength() > CLocalIntelNetwork::GRAPHVIZ_TAG_MAX_LENGTH)
+    return false;
+  for (int32_t i = 0; i < sTag.GetLength(); ++i)
+  {
+    const char c = sTag[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+      return false;
+  }
+  return true;
+}
 } // namespace
+
+CString CLocalIntelNetwork::GetGraphvizFileName(const CString& sSourceTag, const CString& sTargetTag)
+{
+  if (!IsPlainTag(sSourceTag) || !IsPlainTag(sTargetTag))
+    return CString();
+  return CString("intel-network-of-") + sSourceTag + CString("-over-") + sTargetTag + CString(".dot");
+}
+
+bool CLocalIntelNetwork::WriteGraphvizFile(const CString& sSourceTag, const CString& sTargetTag) const
+{
+  const CString sFileName = GetGraphvizFileName(sSourceTag, sTargetTag);
+  if (sFileName.IsEmpty())
+  {
+    LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR),
+                 "No intel network graph written: the tags are not plain country tags");
+    return false;
+  }
+  std::ostringstream Text;
+  WriteGraphviz(Text);
+  const std::string sText = Text.str();
+  try
+  {
+    CArchiveFile File(sFileName, 1, OPEN_WRITE);
+    File.Write(sText.data(), sText.size());
+    return File.Flush();
+  }
+  catch (const CFileException& Exception)
+  {
+    LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR), "No intel network graph written: %s",
+                 Exception.GetMessage().c_str());
+    return false;
+  }
+}
 
 void CLocalIntelNetwork::WriteGraphviz(std::ostream& Stream) const
 {

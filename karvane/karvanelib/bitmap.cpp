@@ -29,6 +29,8 @@ constexpr int64_t MAX_PIXEL_BYTES = std::numeric_limits<int32_t>::max();
 
 // Pixels are 7 bytes over-allocated: callers read them in 8-byte words.
 constexpr int64_t PIXEL_SLACK = 7;
+// The most pixels one RLE8 code pair (count and value) can give.
+constexpr int64_t RLE8_MAX_RUN = 255;
 
 struct SBitmapHeader
 {
@@ -158,7 +160,10 @@ bool HasSaneSize(const SBitmapHeader& Header)
 }
 
 // The pixel data starts inside the file, and uncompressed it also ends there
-// (nFileSize -1: unknown). Takes a header of sane size.
+// (nFileSize -1: unknown). An RLE8 stream must hold enough code pairs to
+// fill the image with runs (each gives at most RLE8_MAX_RUN pixels), so that
+// a small file cannot make us allocate a huge one. Takes a header of sane
+// size.
 bool PixelDataFitsFile(const SBitmapHeader& Header, int64_t nFileSize)
 {
   if (nFileSize < 0)
@@ -166,9 +171,11 @@ bool PixelDataFitsFile(const SBitmapHeader& Header, int64_t nFileSize)
   // Also a colour table that claims to run past the end of the file.
   if (static_cast<int64_t>(Header._nDataOffset) > nFileSize)
     return false;
+  const int64_t nData = nFileSize - static_cast<int64_t>(Header._nDataOffset);
   if (Header._nCompression == BMP_COMPRESSION_NONE)
-    return static_cast<int64_t>(Header._nDataOffset) + FileStride(Header._nWidth, Header._nBits) * Header._nHeight <=
-           nFileSize;
+    return FileStride(Header._nWidth, Header._nBits) * Header._nHeight <= nData;
+  if (Header._nCompression == BMP_COMPRESSION_RLE8)
+    return static_cast<int64_t>(Header._nWidth) * Header._nHeight <= nData / 2 * RLE8_MAX_RUN;
   return true;
 }
 

@@ -21,8 +21,10 @@
 //
 // BMP files are untrusted input. Load and ReadPixels refuse, with false and a
 // log line, any header whose sizes are negative or whose buffer would not fit
-// 31 bits, pixel data that starts or ends past the file, and RLE8 runs,
-// literals and deltas that would leave the row or the image. The destination
+// 31 bits, pixel data that starts or ends past the file, an RLE8 image with
+// more pixels than its stream's code pairs could fill (255 each; refused
+// before the pixels are allocated), and RLE8 runs, literals and deltas that
+// would leave the row or the image. The destination
 // of ReadPixels comes with its size for that reason. Pixels that an RLE8
 // stream skips are 0.
 //

@@ -306,8 +306,11 @@ bool CReferenceObject::Destroy()
   bool bRemoved = false;
   for (SRefNode** ppLink = &pTable->_aBuckets[BucketOf(_ID)]; *ppLink != nullptr; ppLink = &(*ppLink)->_pNext)
   {
+    // This object's own node: another object may be registered beside it
+    // under the same id, and removing its node would leave ours pointing at
+    // freed memory once we are gone.
     SRefNode* pNode = *ppLink;
-    if (pNode->_pObject->_ID == _ID)
+    if (pNode->_pObject == this)
     {
       *ppLink = pNode->_pNext;
       delete pNode;

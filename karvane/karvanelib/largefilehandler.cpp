@@ -15,6 +15,7 @@ namespace
 {
 
 #define LARGEFILE_LOG() GetLogger()->CreateStream(__FILE__, __LINE__, LOG_MESSAGING_DEBUG)
+#define LARGEFILE_ERROR_LOG() GetLogger()->CreateStream(__FILE__, __LINE__, LOG_MESSAGING_ERROR)
 
 int32_t g_nLargefileHandlerCounter = 0;
 LargefileClock g_pLargefileClock = nullptr;
@@ -51,7 +52,46 @@ CLargefileHandler* FindHandler(const CRef<CLargefileHandler>& Handler)
 {
   return Handler.GetPtr();
 }
+
+// The receiving handler of this machine that still waits for chunks from
+// nPeer, or null.
+CLargefileHandler* FindOpenReceivingHandler(int32_t nPeer)
+{
+  CQorArray<CReferenceObject*> aObjects;
+  CollectReferenceObjectsOfType(LARGEFILE_ID_TYPE, aObjects);
+  for (CReferenceObject* pObject : aObjects)
+  {
+    auto* pHandler = dynamic_cast<CLargefileHandler*>(pObject);
+    if (pHandler != nullptr && pHandler->IsOpenReceivingFrom(nPeer))
+      return pHandler;
+  }
+  return nullptr;
+}
+
+void LogRefusal(const char* pszCommand, const CID& Handler, int32_t nSender, ELargefilePacketCheck eCheck)
+{
+  LARGEFILE_ERROR_LOG() << "Refused " << pszCommand << " for large file handler " << Handler.ToString().c_str()
+                        << " from machine " << nSender << ": " << GetLargefilePacketCheckText(eCheck) << "\n";
+}
 } // namespace
+
+const char* GetLargefilePacketCheckText(ELargefilePacketCheck eCheck)
+{
+  switch (eCheck)
+  {
+  case LARGEFILE_PACKET_ACCEPTED:
+    return "accepted";
+  case LARGEFILE_PACKET_HANDLER_SENDING:
+    return "the handler is sending";
+  case LARGEFILE_PACKET_WRONG_PEER:
+    return "the handler belongs to another machine";
+  case LARGEFILE_PACKET_TRANSFER_OPEN:
+    return "the machine has a transfer open";
+  case LARGEFILE_PACKET_WRONG_USER:
+    return "the acknowledgement names another machine";
+  }
+  return "?";
+}
 
 const char* GetLargefileChunkResultText(ELargefileChunkResult eResult)
 {
@@ -177,6 +217,20 @@ bool CLargefileHandler::IsLastChunk() const
   return _nReceivedCount + 1 == _nChunkCount;
 }
 
+ELargefilePacketCheck CLargefileHandler::CheckPacketSender(int32_t nSender) const
+{
+  if (_bSendingStarted)
+    return LARGEFILE_PACKET_HANDLER_SENDING;
+  if (nSender != _nPeer)
+    return LARGEFILE_PACKET_WRONG_PEER;
+  return LARGEFILE_PACKET_ACCEPTED;
+}
+
+bool CLargefileHandler::IsOpenReceivingFrom(int32_t nPeer) const
+{
+  return !_bSendingStarted && _nPeer == nPeer && !IsFinished();
+}
+
 float CLargefileHandler::GetProgress() const
 {
   if (_nChunkCount < 1)
@@ -292,12 +346,31 @@ void CStartFileTransfer::Execute()
   if (!IsValid(nullptr))
     return;
 
+  // The machine the transfer comes from; the handler is bound to it (the
+  // target is the receiver, this machine).
+  const int32_t nSender = GetSender();
   CLargefileListener* pObj = FindLargefileListener();
   CLargefileHandler* pHandler = FindHandler(_Handler);
+  if (pHandler != nullptr)
+  {
+    const ELargefilePacketCheck eCheck = pHandler->CheckPacketSender(nSender);
+    if (eCheck != LARGEFILE_PACKET_ACCEPTED)
+    {
+      LogRefusal("CStartFileTransfer", _Handler.GetId(), nSender, eCheck);
+      return;
+    }
+  }
+  // One open transfer per machine; its own re-announcement starts it over.
+  const CLargefileHandler* pOpen = FindOpenReceivingHandler(nSender);
+  if (pOpen != nullptr && pOpen != pHandler)
+  {
+    LogRefusal("CStartFileTransfer", _Handler.GetId(), nSender, LARGEFILE_PACKET_TRANSFER_OPEN);
+    return;
+  }
   if (pHandler == nullptr)
   {
     // Owned by the game's listener from now on, like the sender's by its owner.
-    pHandler = new CLargefileHandler(_Handler.GetId(), _nTarget);
+    pHandler = new CLargefileHandler(_Handler.GetId(), nSender);
     if (pObj != nullptr)
       pHandler->SetSession(pObj->GetSession());
   }
@@ -365,6 +438,12 @@ void CSendChunk::Execute()
     LARGEFILE_LOG() << "CSendChunk Execute FAIL: chunk " << _nChunkIndex << "\n";
     return;
   }
+  const ELargefilePacketCheck eCheck = pHandler->CheckPacketSender(GetSender());
+  if (eCheck != LARGEFILE_PACKET_ACCEPTED)
+  {
+    LogRefusal("CSendChunk", _Handler.GetId(), GetSender(), eCheck);
+    return;
+  }
   LARGEFILE_LOG() << "CSendChunk Execute: chunk " << _nChunkIndex << "\n";
   pHandler->OnChunk(_Data, _nChunkIndex);
 }
@@ -416,6 +495,14 @@ void CChunkReceived::Execute()
 {
   LARGEFILE_LOG() << "received chunk " << _nChunkID << ", for id " << _nUserId << ", progress "
                   << _Progress.ToString().c_str() << "\n";
+  // The listener moves the transfer to the user: only that machine may say
+  // it received a chunk.
+  if (_nUserId != GetSender())
+  {
+    LARGEFILE_ERROR_LOG() << "Refused CChunkReceived for machine " << _nUserId << " from machine " << GetSender()
+                          << ": " << GetLargefilePacketCheckText(LARGEFILE_PACKET_WRONG_USER) << "\n";
+    return;
+  }
   CLargefileListener* pObj = FindLargefileListener();
   if (pObj == nullptr)
   {

@@ -28,6 +28,16 @@
 // results of PrepareReceive and OnChunk). Memory grows only with accepted
 // chunks, never with an announced size.
 //
+// Every handler is bound to one machine: the receiver's handler to the
+// machine that announced the transfer (its peer), and a handler that sends
+// takes no packets at all. A transfer command is refused, with the reason
+// logged under "Messaging error", when its handler is sending or its sender
+// (the command's stamp, which the host checks against the connection) is not
+// the handler's peer (CheckPacketSender); an acknowledgement when its user
+// is not its sender. A machine has at most one open receiving transfer on
+// another: a new announcement while one is unfinished is refused, a
+// re-announcement of the same handler reuses it.
+//
 // Main thread only: everything runs inside command execution or the owner's
 // update.
 //
@@ -75,6 +85,23 @@ enum ELargefileChunkResult : int32_t
 
 const char* GetLargefileChunkResultText(ELargefileChunkResult eResult);
 
+// Whether a handler takes a transfer packet from a machine.
+enum ELargefilePacketCheck : int32_t
+{
+  LARGEFILE_PACKET_ACCEPTED = 0,
+  // The handler sends; only its receiver answers it, and only through
+  // acknowledgements to the listener.
+  LARGEFILE_PACKET_HANDLER_SENDING,
+  // The sender is not the machine the handler is bound to.
+  LARGEFILE_PACKET_WRONG_PEER,
+  // A new announcement from a machine whose earlier transfer is unfinished.
+  LARGEFILE_PACKET_TRANSFER_OPEN,
+  // An acknowledgement in another machine's name.
+  LARGEFILE_PACKET_WRONG_USER,
+};
+
+const char* GetLargefilePacketCheckText(ELargefilePacketCheck eCheck);
+
 // {26, n}, n from a process-wide counter starting at 0.
 CID NewLargefileHandlerId();
 
@@ -121,7 +148,13 @@ public:
 
   // Received chunks over announced chunks; 0 before any announcement.
   float GetProgress() const;
+  // Whether a transfer packet from machine nSender may change this handler.
+  ELargefilePacketCheck CheckPacketSender(int32_t nSender) const;
+  // Receiving from nPeer and not finished.
+  bool IsOpenReceivingFrom(int32_t nPeer) const;
 
+  // The other side: the receiver for a sending handler, the machine that
+  // announced the transfer for a receiving one.
   int32_t GetPeer() const { return _nPeer; }
   const CString& GetName() const { return _sName; }
   int32_t GetChecksum() const { return _nChecksum; }
@@ -195,6 +228,8 @@ public:
 
   int32_t GetChunkCount() const { return _nChunkCount; }
   const CRef<CLargefileHandler>& GetHandler() const { return _Handler; }
+  // The receiver the sender addressed; the handler made for the transfer is
+  // bound to the sender instead.
   int32_t GetTarget() const { return _nTarget; }
   int32_t GetChecksum() const { return _nChecksum; }
   const CString& GetName() const { return _sName; }

@@ -12,22 +12,23 @@
 
 namespace
 {
-struct SReloadRegistry
+// The process's reload targets and handlers.
+struct CReloadManager
 {
+  // Made on first use by whichever operation comes first, so that objects
+  // built by static initialisers can register; never destroyed, so that
+  // objects destroyed at exit can still unregister.
+  static CReloadManager& Access()
+  {
+    static CReloadManager* s_pManager = new CReloadManager();
+    return *s_pManager;
+  }
+
   // Names compare byte by byte (std::string order); a name is present only
   // while its list is not empty.
   std::map<CString, std::vector<CReloadableInterface*>> Targets;
   CQorArray<SReloadHandler> Handlers;
 };
-
-// Made on first use by whichever operation comes first, so that objects
-// built by static initialisers can register; never destroyed, so that
-// objects destroyed at exit can still unregister.
-SReloadRegistry& AccessRegistry()
-{
-  static SReloadRegistry* s_pRegistry = new SReloadRegistry();
-  return *s_pRegistry;
-}
 
 IReloadGuiInterface* s_pGui = nullptr;
 LocalizeReloadFunction s_pLocalizeReload = &LocalizeReload;
@@ -37,12 +38,12 @@ void Register(CReloadableInterface* pDispatcher, const CString& sTarget)
   QOR_ASSERT(pDispatcher);
   if (pDispatcher == nullptr)
     return;
-  AccessRegistry().Targets[sTarget].push_back(pDispatcher);
+  CReloadManager::Access().Targets[sTarget].push_back(pDispatcher);
 }
 
 void Unregister(CReloadableInterface* pDispatcher, const CString& sTarget)
 {
-  auto& Targets = AccessRegistry().Targets;
+  auto& Targets = CReloadManager::Access().Targets;
   auto It = Targets.find(sTarget);
   if (It == Targets.end())
     return;
@@ -60,7 +61,7 @@ void Unregister(CReloadableInterface* pDispatcher, const CString& sTarget)
 // A copy of the list: a reloaded object may create or destroy targets.
 std::vector<CReloadableInterface*> TargetsNamed(const CString& sTarget)
 {
-  const auto& Targets = AccessRegistry().Targets;
+  const auto& Targets = CReloadManager::Access().Targets;
   auto It = Targets.find(sTarget);
   return It == Targets.end() ? std::vector<CReloadableInterface*>() : It->second;
 }
@@ -135,7 +136,7 @@ void SetLocalizeReloadFunction(LocalizeReloadFunction pReload)
 
 void AddReloadHandler(const SReloadHandler& Handler)
 {
-  AccessRegistry().Handlers.PushBack(Handler);
+  CReloadManager::Access().Handlers.PushBack(Handler);
 }
 
 bool ReloadPath(const CString& sPath)
@@ -161,7 +162,7 @@ bool ReloadPath(const CString& sPath)
   if (!bHandled)
   {
     // A copy: a handler may register further handlers.
-    const CQorArray<SReloadHandler> Handlers = AccessRegistry().Handlers;
+    const CQorArray<SReloadHandler> Handlers = CReloadManager::Access().Handlers;
     for (const SReloadHandler& Handler : Handlers)
     {
       if (sCopy.Find(Handler._sPattern) < 0)

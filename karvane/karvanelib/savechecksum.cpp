@@ -3,12 +3,15 @@
 #include "karvanelib/savegamehelper.h"
 #include "platform/platform_sysinfo.h"
 
+#include "qor_parser/lexertoken.h"
+
 #include "qor_core/file.h"
 #include "qor_core/log.h"
 #include "qor_core/memoryfile.h"
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 namespace
 {
@@ -25,12 +28,43 @@ void LogBodyError(const CFile& File, const char* pszMessage)
   GetLogger()->CreateStream(__FILE__, __LINE__, LOG_KARVANE_ERROR)
       << "Error: " << File.GetFileName().c_str() << pszMessage << "\n";
 }
+
+// Whether the file ends with the value part exactly as the writer makes it
+// around sValue: the lexer also reads a value whose quotes or string code
+// were changed, and the checksum does not cover those bytes.
+bool IsStoredValueIntact(CFile& File, const CString& sValue)
+{
+  std::string sExpected;
+  if (File.IsBinary())
+  {
+    const int32_t nLength = sValue.GetLength();
+    const char aPrefix[4] = {static_cast<char>(LEXER_TOKEN_STRING), 0, static_cast<char>(nLength & 0xFF),
+                             static_cast<char>((nLength >> 8) & 0xFF)};
+    sExpected.assign(aPrefix, sizeof(aPrefix));
+    sExpected += sValue.GetStdString();
+  }
+  else
+  {
+    sExpected = "\"" + sValue.GetStdString() + "\"";
+  }
+  const int64_t nValueSize = File.IsBinary() ? SAVE_CHECKSUM_BINARY_VALUE_SIZE : SAVE_CHECKSUM_TEXT_VALUE_SIZE;
+  const int64_t nAt = File.GetSize() - nValueSize;
+  if (static_cast<int64_t>(sExpected.size()) != nValueSize || nAt < 0 || nAt > INT32_MAX ||
+      !File.Seek(static_cast<int32_t>(nAt)))
+    return false;
+  std::string sStored(static_cast<size_t>(nValueSize), '\0');
+  return File.Read(sStored.data(), static_cast<int32_t>(nValueSize)) && sStored == sExpected;
+}
 } // namespace
 
 CString ReadStoredSaveChecksum(CFile& File)
 {
   int32_t nKind = SAVE_KIND_NONE;
-  return FindStoredChecksum(File, nKind);
+  const CString sStored = FindStoredChecksum(File, nKind);
+  if (sStored.IsEmpty() || IsStoredValueIntact(File, sStored))
+    return sStored;
+  LogBodyError(File, " is damaged: its stored checksum is not in the form it is written in.");
+  return CString();
 }
 
 CString ComputeSaveChecksum(CFile& File, const void* pExtra, int32_t nExtra)

@@ -19,7 +19,9 @@ class CFile;
 class CMemoryFile;
 
 // Rewinds, detects the kind and gives the stored checksum value (empty when
-// none). Moves the file.
+// none). The whole value part must be as the writer makes it (the quotes, or
+// the string code and length, around the value): a damaged one gives the
+// empty text and is logged. Moves the file.
 CString ReadStoredSaveChecksum(CFile& File);
 
 // The checksum the save's bytes call for (ComputeSaveChecksumText), whether or

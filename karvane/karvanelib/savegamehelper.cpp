@@ -543,14 +543,26 @@ bool WriteSaveFile(CFile& File, CPersistent& Object, const void* pExtra, int32_t
 
 // --- Save names ------------------------------------------------------------------
 
+namespace
+{
+CString SaveGameFileName(const CString& sName)
+{
+  if (sName.EndsWith(CString(SAVE_GAME_EXTENSION)))
+    return sName;
+  return sName + CString(SAVE_GAME_EXTENSION);
+}
+} // namespace
+
 bool IsValidSaveGameName(const CString& sName)
 {
   if (sName.IsEmpty() || sName == CString(".") || sName == CString(".."))
     return false;
+  if (SaveGameFileName(sName).GetLength() > SAVE_GAME_FILE_NAME_MAX_LENGTH)
+    return false;
   for (int32_t i = 0; i < sName.GetLength(); ++i)
   {
     const unsigned char c = static_cast<unsigned char>(sName[i]);
-    if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F)
+    if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c >= 0x7F)
       return false;
   }
   return true;
@@ -561,10 +573,7 @@ CString GetSaveGamePath(const CString& sName)
   QOR_ASSERT_MSG(IsValidSaveGameName(sName), (CString("Invalid save name: '") + sName + CString("'")).c_str());
   if (!IsValidSaveGameName(sName))
     return CString();
-  CString sPath = CString(SAVE_GAME_FOLDER) + sName;
-  if (!sName.EndsWith(CString(SAVE_GAME_EXTENSION)))
-    sPath += SAVE_GAME_EXTENSION;
-  return sPath;
+  return CString(SAVE_GAME_FOLDER) + SaveGameFileName(sName);
 }
 
 // --- Continue-game record ------------------------------------------------------

@@ -175,9 +175,15 @@ bool WriteSaveFile(CFile& File, CPersistent& Object, const void* pExtra, int32_t
 constexpr const char* SAVE_GAME_FOLDER = "save games/";
 constexpr const char* SAVE_GAME_EXTENSION = ".tavo";
 
+// The longest file name (name and extension) a save may have: what the file
+// systems the game writes to take in one path element.
+constexpr int32_t SAVE_GAME_FILE_NAME_MAX_LENGTH = 255;
+
 // True for a name a player may give a save: one path element that is not
-// empty, ".", or "..", without "/", "\\", ":" or control characters. Such a
-// name cannot leave the save folder.
+// empty, ".", or "..", of printable ASCII without "/", "\\" or ":", that
+// with its extension fits SAVE_GAME_FILE_NAME_MAX_LENGTH. Such a name cannot
+// leave the save folder, and the file layer (which takes ASCII names only)
+// opens it.
 bool IsValidSaveGameName(const CString& sName);
 // "save games/" + name, with ".tavo" appended unless the name ends with it.
 // An invalid name is reported and gives the empty path (which opens nothing).

@@ -70,13 +70,15 @@ public:
     return static_cast<int32_t>(n >= 0 ? (n + 500) / 1000 : (n - 500) / 1000);
   }
   // The Int forms give the whole number even where it does not fit a
-  // CFixedPoint (beyond raw +-2,147,483,000); FromInt reports that case and
-  // Floor and Ceil then wrap.
+  // CFixedPoint (beyond raw +-2,147,483,000), and FromInt reports that case;
+  // Floor and Ceil then saturate at +-GetMaxInteger (a large value never
+  // comes back with the other sign).
   int32_t FloorInt() const;
   CFixedPoint Floor() const;
   int32_t CeilInt() const;
   CFixedPoint Ceil() const;
-  // 0 to 3 decimals, halves away from zero.
+  // 0 to 3 decimals, halves away from zero. A result beyond the raw range
+  // saturates at the outermost multiple of the step that fits.
   CFixedPoint RoundToDecimals(int32_t nDecimals) const;
 
   // Text (with the number text routines).
@@ -161,6 +163,8 @@ private:
   // The whole numbers not above and not below the value, as plain ints.
   int32_t FloorWhole() const;
   int32_t CeilWhole() const;
+  // FromInt within +-GetMaxInteger, the bound beyond it.
+  static CFixedPoint SaturatedFromWhole(int32_t nWhole);
 
   // 32-bit wrapping without signed overflow.
   static constexpr int32_t Low32(int64_t n) { return static_cast<int32_t>(static_cast<uint32_t>(n)); }

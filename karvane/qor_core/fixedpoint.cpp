@@ -39,7 +39,7 @@ int32_t CFixedPoint::FloorInt() const
 
 CFixedPoint CFixedPoint::Floor() const
 {
-  return FromInt(FloorWhole());
+  return SaturatedFromWhole(FloorWhole());
 }
 
 int32_t CFixedPoint::CeilInt() const
@@ -51,7 +51,17 @@ int32_t CFixedPoint::CeilInt() const
 
 CFixedPoint CFixedPoint::Ceil() const
 {
-  return FromInt(CeilWhole());
+  return SaturatedFromWhole(CeilWhole());
+}
+
+CFixedPoint CFixedPoint::SaturatedFromWhole(int32_t nWhole)
+{
+  constexpr int32_t nMaxWhole = MAX_INTEGER_RAW / 1000;
+  if (nWhole > nMaxWhole)
+    return FromRaw(MAX_INTEGER_RAW);
+  if (nWhole < -nMaxWhole)
+    return FromRaw(-MAX_INTEGER_RAW);
+  return FromInt(nWhole);
 }
 
 CFixedPoint CFixedPoint::RoundToDecimals(int32_t nDecimals) const
@@ -65,9 +75,17 @@ CFixedPoint CFixedPoint::RoundToDecimals(int32_t nDecimals) const
   const int64_t d = STEPS[nDecimals];
   const int64_t h = _nRaw > 0 ? d / 2 : -(d / 2);
   // 64 bits: the remainder takes the sign of t, so this rounds halves away
-  // from zero. Values within half a step of the raw limits wrap.
+  // from zero. Values within half a step of the raw limits would leave the
+  // range: they stay at the outermost multiple of d inside it.
   const int64_t t = _nRaw + h;
-  return FromRaw(Low32(t - t % d));
+  const int64_t nRounded = t - t % d;
+  const int64_t nHighest = INT32_MAX - INT32_MAX % d;
+  const int64_t nLowest = INT32_MIN - INT32_MIN % d;
+  if (nRounded > nHighest)
+    return FromRaw(static_cast<int32_t>(nHighest));
+  if (nRounded < nLowest)
+    return FromRaw(static_cast<int32_t>(nLowest));
+  return FromRaw(static_cast<int32_t>(nRounded));
 }
 
 // Square roots.

@@ -170,16 +170,20 @@ public:
   CPreciseFixedPoint operator/(CPreciseFixedPoint b) const { return CPreciseFixedPoint(*this) /= b; }
   CPreciseFixedPoint& operator+=(CPreciseFixedPoint b) { return *this = *this + b; }
   CPreciseFixedPoint& operator-=(CPreciseFixedPoint b) { return *this = *this - b; }
-  CPreciseFixedPoint& operator*=(CPreciseFixedPoint b)
+  // (P * Q) >> 15 with an arithmetic shift (toward minus infinity).
+  CPreciseFixedPoint& MultiplyAssign(CPreciseFixedPoint b)
   {
     Base::operator*=(b);
     return *this;
   }
-  CPreciseFixedPoint& operator/=(CPreciseFixedPoint b)
+  // (P * 32768) / Q truncated toward zero.
+  CPreciseFixedPoint& DivideAssign(CPreciseFixedPoint b)
   {
     Base::operator/=(b);
     return *this;
   }
+  CPreciseFixedPoint& operator*=(CPreciseFixedPoint b) { return MultiplyAssign(b); }
+  CPreciseFixedPoint& operator/=(CPreciseFixedPoint b) { return DivideAssign(b); }
 
   bool operator==(const CPreciseFixedPoint& b) const { return value_ == b.value_; }
   std::strong_ordering operator<=>(const CPreciseFixedPoint& b) const { return value_ <=> b.value_; }

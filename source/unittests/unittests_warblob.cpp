@@ -3,15 +3,15 @@
 #include "unittests/unittests_mockgameenvironment.h"
 #include <catch2/catch.hpp>
 
-namespace
-{
-// The country's next question for its active relations gets *pRelations, once.
-void StubNextActiveRelations(CMockCountry& Country, const CMockRelationList* pRelations)
-{
-  const CSingleAnswer NextCallOnly("_Diplomacy.GetAllActiveRelations() of the test case");
-  Country.Keep(NAMED_ALLOW_CALL(Country._Diplomacy, GetAllActiveRelations()).SIDE_EFFECT(NextCallOnly.Take()).RETURN(*pRelations));
-}
-} // namespace
+// The country's next question for its active relations gets *pRelations,
+// once. A macro, so that every report names the mock as the test case does.
+#define STUB_NEXT_ACTIVE_RELATIONS(Country, pRelations)                                                  \
+  do                                                                                                    \
+  {                                                                                                     \
+    const CSingleAnswer NextCallOnly(#Country "._Diplomacy.GetAllActiveRelations()");                    \
+    const CMockRelationList* pAnswer = (pRelations);                                                    \
+    Country.Keep(NAMED_ALLOW_CALL(Country._Diplomacy, GetAllActiveRelations()).SIDE_EFFECT(NextCallOnly.Take()).RETURN(*pAnswer)); \
+  } while (false)
 
 TEST_CASE("SWarBlob::CalcWarBlobFriendsVersus on an enemy with no enemies produces self as only friend", "[SWarBlob][diplomacy][game]")
 {
@@ -21,7 +21,7 @@ TEST_CASE("SWarBlob::CalcWarBlobFriendsVersus on an enemy with no enemies produc
   CMockCountry Enemy(Environment, "ENM", 2);
 
   CMockRelationList NoRelations;
-  StubNextActiveRelations(Enemy, &NoRelations);
+  STUB_NEXT_ACTIVE_RELATIONS(Enemy, &NoRelations);
 
   CQorArray<ICountryTagRef> Friends;
   SWarBlob::CalcWarBlobFriendsVersus(Self._TagRef, Enemy._TagRef, Friends);

@@ -5,12 +5,33 @@
 #include "qor_core/physfs/physfs.h"
 #include "qor_core/physfs/physfs_internal.h"
 
+#include <sanitizer/allocator_interface.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace
 {
+
+// Mounting reads only the header: no single allocation of the archiver, of
+// libarchive or of its decoders may reach this while it runs (a dictionary
+// or model sized by the header alone would).
+constexpr size_t MAX_MOUNT_ALLOCATION = 64 * 1024 * 1024;
+bool g_bMounting = false;
+
+void OnAllocation(const volatile void*, size_t nSize)
+{
+  if (g_bMounting && nSize > MAX_MOUNT_ALLOCATION)
+  {
+    fprintf(stderr, "7z mount allocates %zu bytes at once\n", nSize);
+    abort();
+  }
+}
+
+void OnFree(const volatile void*) {}
 
 // Entries whose decoded size the header claims above this are only stat'ed:
 // a few bytes of LZMA may legitimately stand for gigabytes.
@@ -43,13 +64,12 @@ void Visit(void* pArchive, __PHYSFS_DirTreeEntry* pEntry)
 
 }  // namespace
 
-// libarchive sizes its tables from the counts the archive's header declares
-// (up to 100,000,000 files, folders or streams) before it reads the entries
-// behind them, so a few bytes of header can ask calloc for gigabytes. The
-// pages are never touched and the parse fails on the next bytes; the RSS
-// limit still catches memory that is really used. Without a higher malloc
-// limit every such input would end the run as an out-of-memory finding.
-// Flags given on the command line come later and win.
+// Opening an entry may set aside what its folder's coders declare (a
+// dictionary of up to 4 GiB that the entry's size does not bound), pages
+// that are never touched; the RSS limit still catches memory that is really
+// used, and the mount itself is held to MAX_MOUNT_ALLOCATION above. Without
+// a higher malloc limit every such input would end the run as an
+// out-of-memory finding. Flags given on the command line come later and win.
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
   static std::vector<char*> s_Args;
@@ -59,6 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
   s_Args.push_back(nullptr);
   *pArgc = static_cast<int>(s_Args.size()) - 1;
   *pArgv = s_Args.data();
+  __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnFree);
   return 0;
 }
 
@@ -68,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
   if (!io)
     return 0;
   int nClaimed = 0;
+  g_bMounting = true;
   void* pArchive = __PHYSFS_Archiver_7Z.openArchive(io, "fuzz.7z", 0, &nClaimed);
+  g_bMounting = false;
   if (!pArchive)
   {
     io->destroy(io);

@@ -5,6 +5,7 @@
 #include "qor_parser/tokennames.h"
 #include "qor_parser/writer.h"
 #include "support/assert_capture.h"
+#include "qor_core/vfs_fixture.h"
 
 #include "qor_core/fixed.h"
 #include "qor_core/qorarray.h"
@@ -158,6 +159,27 @@ TEST_CASE("CLocalIntelNetwork: a new network is empty and answers every query as
   CHECK_FALSE(Network.IsSubNetworkQuiet(0));
   CHECK_FALSE(Network.IsSubNetworkQuiet(-1));
   CHECK(Graphviz(Network) == "graph G {\n}\n");
+}
+
+TEST_CASE("CLocalIntelNetwork: the Graphviz file is named from plain tags and written to the write directory", "[localintelnetwork]")
+{
+  CHECK(CLocalIntelNetwork::GetGraphvizFileName("GER", "ENG") == "intel-network-of-GER-over-ENG.dot");
+  CHECK(CLocalIntelNetwork::GetGraphvizFileName("D01", "x7") == "intel-network-of-D01-over-x7.dot");
+  const char* aBadTags[] = {"", "../..", "GER/..", "a b", "GER.dot", "G\\R", "C:", "\xc3\x9f", "ABCDEFGHIJKLMNOPQ"};
+  for (const char* pszTag : aBadTags)
+  {
+    CAPTURE(pszTag);
+    CHECK(CLocalIntelNetwork::GetGraphvizFileName(pszTag, "ENG").IsEmpty());
+    CHECK(CLocalIntelNetwork::GetGraphvizFileName("GER", pszTag).IsEmpty());
+  }
+
+  CVfsFixture Vfs;
+  CScopedCapturingLogger Log;
+  CLocalIntelNetwork Network;
+  REQUIRE(Network.WriteGraphvizFile("GER", "ENG"));
+  CHECK(Vfs.ReadWritten("intel-network-of-GER-over-ENG.dot") == Graphviz(Network));
+  CHECK_FALSE(Network.WriteGraphvizFile("../../escape", "ENG"));
+  CHECK(Log->Count("the tags are not plain country tags") == 1);
 }
 
 TEST_CASE("CLocalIntelNetwork: one update over a line of states", "[localintelnetwork]")

@@ -308,6 +308,13 @@ TEST_CASE("RLE8 streams decode runs, literals, deltas and the end of the bitmap"
   };
   const Bytes Data = MakeBmp(6, 4, 8, 1, Stream);
 
+  SECTION("a row of full runs")
+  {
+    SFile In(MakeBmp(510, 1, 8, 1, {255, 7, 255, 7, 0, 1}));
+    CBitmap Image;
+    REQUIRE(Image.Load(*In.pFile, false));
+    CHECK(Row(Image, 0, 510) == Bytes(510, 7));
+  }
   SECTION("top-down")
   {
     SFile In(Data);
@@ -358,6 +365,9 @@ TEST_CASE("Malformed files are refused before anything is written outside the im
       {"width times bits past 32 bits", Patched(Patched(Good24, WIDTH, 0x7FFFFFFF), HEIGHT, 1), SIZE},
       {"width times height past 31 bits", Patched(Patched(Good24, WIDTH, 65536), HEIGHT, 65536), SIZE},
       {"huge RLE8 image", Rle(0x7FFFFFFF, 0x7FFFFFFF, {0, 1}), SIZE},
+      // Two code pairs give at most 510 pixels.
+      {"RLE8 image its stream could not fill", Rle(511, 1, {255, 1, 255, 1}), PIXELS, true},
+      {"large RLE8 image from a few bytes", Rle(40000, 40000, {0, 0, 0, 1}), PIXELS, true},
       {"pixel data offset past the file", Patched(Good24, DATA_OFFSET, 0xFFFFFFF0), PIXELS, true},
       {"colour table running past the file", Cut(MakeBmp(2, 1, 8, 0, {1, 2, 0, 0}, Bytes(1024, 1)), 100), PIXELS, true},
       {"pixel rows cut short", Cut(Good24, Good24.size() - 1), PIXELS, true},

@@ -122,6 +122,26 @@ TEST_CASE("A taken fixed id is refused with fail-if-taken, else shadows the hold
   CHECK(CReferenceObject::GetById(CID(26, 5)) == &Holder);
 }
 
+TEST_CASE("Objects sharing a fixed id leave in any order, each taking only its own entry", "[id]")
+{
+  SFreshRegistry Fresh;
+  CAssertCapture Capture; // the second registration reports the taken id
+  auto pHolder = std::make_unique<CUnit>(CID(26, 6));
+  auto pNewer = std::make_unique<CUnit>(CID(26, 6));
+  REQUIRE(CReferenceObject::GetById(CID(26, 6)) == pNewer.get());
+
+  // The holder leaves first: the newer object is still found, and once it
+  // leaves too the id names nothing (no entry points at a freed object).
+  pHolder.reset();
+  CHECK(CReferenceObject::GetById(CID(26, 6)) == pNewer.get());
+  pNewer.reset();
+  CHECK(CReferenceObject::GetById(CID(26, 6)) == nullptr);
+  CQorArray<CReferenceObject*> aLeft;
+  CollectReferenceObjectsOfType(26, aLeft);
+  CHECK(aLeft.IsEmpty());
+  CHECK(Capture.Count("unabled to remove destroyed object") == 0);
+}
+
 TEST_CASE("A taken generated id gives the object a new generated id", "[id]")
 {
   SFreshRegistry Fresh;

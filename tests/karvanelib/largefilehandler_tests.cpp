@@ -6,6 +6,7 @@
 
 #include "qor_core/blob.h"
 #include "qor_core/thread/qor_thread.h"
+#include "qor_core/vfs_fixture.h"
 #include "support/assert_capture.h"
 
 #include "tavo_tokens.h"
@@ -537,6 +538,132 @@ TEST_CASE("The receiver refuses chunks beyond the announcement and bad announcem
     Network.RunUntilQuiet();
     REQUIRE(Network.Receiver->aReceived.size() == 1);
     CHECK(Network.Receiver->aReceived[0] != COMMAND_RECEIVE_ACCEPTED);
+  }
+}
+
+TEST_CASE("A handler takes packets only from the machine it is bound to", "[largefile]")
+{
+  // Machine 1 (the host) sends to machine 2; machine 3 is a third client
+  // whose packets carry its true sender stamp.
+  CLoopbackNetwork Network;
+  const CBlob Blob = PatternBlob(3 * 32768 + 7);
+  CLargefileHandler& Sending = Network.StartTransfer(Blob);
+  REQUIRE(Network.Round()); // announced; chunk 0 accepted
+  // Outside its machine's turn the handler is unregistered (its type marks it
+  // deleted); the number is what both machines share.
+  const CID SendingId(LARGEFILE_ID_TYPE, Sending.GetId().GetID());
+  const CRef<CLargefileHandler> Handler(SendingId);
+
+  struct SCase
+  {
+    const char* pszName;
+    std::function<CCommand*()> Make;
+    int32_t nFrom;
+    int32_t nTo;
+    const char* pszReason;
+  };
+  const std::vector<SCase> Cases = {
+      {"an announcement under the host's sending handler, from another client",
+       [&] { return new CStartFileTransfer(1, Handler, 1, 0, "x"); }, 3, 1, "the handler is sending"},
+      {"an announcement under the host's sending handler, from its own receiver",
+       [&] { return new CStartFileTransfer(0, Handler, 1, 0, "x"); }, 2, 1, "the handler is sending"},
+      {"a chunk into the host's sending handler", [&] { return new CSendChunk(Bytes(10), 0, Handler, 1); }, 2, 1,
+       "the handler is sending"},
+      {"a chunk into the receiver's handler from another client",
+       [&] { return new CSendChunk(Bytes(10), 1, Handler, 2); }, 3, 2, "the handler belongs to another machine"},
+      {"an announcement under the receiver's handler from another client",
+       [&] { return new CStartFileTransfer(1, Handler, 2, 0, "x"); }, 3, 2, "the handler belongs to another machine"},
+      {"an acknowledgement in the receiver's name from another client",
+       [&] { return new CChunkReceived(0, 2, CFixedPoint(), false); }, 3, 1,
+       "the acknowledgement names another machine"},
+  };
+  for (const SCase& Case : Cases)
+  {
+    CAPTURE(Case.pszName);
+    CScopedCapturingLogger Log;
+    const size_t nAcks = Network.Sender->Listener.aAcks.size();
+    const int32_t nStarts = Network.Machine(Case.nTo).Listener.nStarts;
+    Network.Inject(Case.Make(), Case.nFrom, Case.nTo);
+    // Only the injected packet: the transfer itself waits.
+    std::deque<SPackage> aHeld;
+    aHeld.swap(Network.aInFlight);
+    Network.aInFlight.push_back(aHeld.back());
+    aHeld.pop_back();
+    REQUIRE(Network.Round());
+    CHECK(Network.Machine(Case.nTo).aReceived.back() == COMMAND_RECEIVE_ACCEPTED);
+    CHECK(Log->Count(Case.pszReason) == 1);
+    CHECK(Network.Sender->Listener.aAcks.size() == nAcks);
+    CHECK(Network.Machine(Case.nTo).Listener.nStarts == nStarts);
+    CHECK(Sending.GetData().IsEmpty());
+    CHECK(Network.Receiver->Receiving()->GetReceivedCount() == 1);
+    Network.aInFlight.swap(aHeld);
+    Network.aInFlight.insert(Network.aInFlight.end(), aHeld.begin(), aHeld.end());
+  }
+
+  // The transfer goes on as if nothing had come.
+  Network.RunUntilQuiet();
+  CHECK(SameBytes(Network.Receiver->Receiving()->GetData(), Blob));
+  CHECK(Sending.GetQueuedChunkCount() == 0);
+  CHECK(Network.Receiver->Receiving()->GetPeer() == 1);
+}
+
+TEST_CASE("A machine has at most one open receiving transfer on another", "[largefile]")
+{
+  CLoopbackNetwork Network;
+  const CRef<CLargefileHandler> First(NewLargefileHandlerId());
+  const CRef<CLargefileHandler> Second(NewLargefileHandlerId());
+  auto Handlers = [&] {
+    CQorArray<CReferenceObject*> aHandlers;
+    Network.Enter(*Network.Receiver);
+    CollectReferenceObjectsOfType(LARGEFILE_ID_TYPE, aHandlers);
+    Network.Leave(*Network.Receiver);
+    return aHandlers.GetSize();
+  };
+
+  Network.Inject(new CStartFileTransfer(2, First, 2, 5, "first"), 1, 2);
+  Network.RunUntilQuiet();
+  REQUIRE(Handlers() == 1);
+
+  {
+    CScopedCapturingLogger Log;
+    for (int32_t i = 0; i < 50; ++i)
+      Network.Inject(new CStartFileTransfer(LARGEFILE_MAX_CHUNKS, CRef<CLargefileHandler>(NewLargefileHandlerId()), 2,
+                                            5, "more"),
+                     1, 2);
+    {
+      CAssertCapture Capture; // the writer reports a NOID reference
+      Network.Inject(new CStartFileTransfer(1, CRef<CLargefileHandler>(), 2, 5, "no id"), 1, 2);
+    }
+    Network.RunUntilQuiet();
+    CHECK(Log->Count("the machine has a transfer open") == 51);
+    CHECK(Handlers() == 1);
+    CHECK(Network.Receiver->Listener.nStarts == 1);
+  }
+
+  // Its own re-announcement starts the open transfer over in the same handler.
+  Network.Inject(new CStartFileTransfer(1, First, 2, 6, "first again"), 1, 2);
+  Network.Inject(new CSendChunk(Bytes(100), 0, First, 2), 1, 2);
+  Network.RunUntilQuiet();
+  CHECK(Handlers() == 1);
+  CHECK(Network.Receiver->Listener.nStarts == 2);
+  CLargefileHandler* pFirst = Network.Receiver->Receiving();
+  REQUIRE(pFirst != nullptr);
+  CHECK(pFirst->GetName() == "first again");
+  CHECK(pFirst->IsFinished());
+
+  // Once it is finished, the next one is taken.
+  Network.Inject(new CStartFileTransfer(1, Second, 2, 7, "second"), 1, 2);
+  Network.RunUntilQuiet();
+  CHECK(Handlers() == 2);
+  CHECK(Network.Receiver->Listener.nStarts == 3);
+  // A finished transfer can be announced again while another is open only
+  // by refusing it: the second is open now.
+  {
+    CScopedCapturingLogger Log;
+    Network.Inject(new CStartFileTransfer(1, First, 2, 8, "first once more"), 1, 2);
+    Network.RunUntilQuiet();
+    CHECK(Log->Count("the machine has a transfer open") == 1);
+    CHECK(pFirst->GetName() == "first again");
   }
 }
 

@@ -123,6 +123,35 @@ TEST_CASE("Any changed byte of a checksummed save fails its check", "[savechecks
   }
 }
 
+TEST_CASE("A stored value whose quotes or string code were changed fails the check", "[savechecksum]")
+{
+  struct SCase
+  {
+    bool bBinary;
+    int32_t nFromEnd; // the byte changed, counted back from the end
+    char cNew;
+  };
+  const SCase Case = GENERATE(values<SCase>({
+      {false, 1, ' '},    // closing quote
+      {false, 34, ' '},   // opening quote
+      {false, 34, '\t'},
+      {true, 36, 23},     // string code 15 becomes an unquoted string
+      {true, 36, 1},
+      {true, 35, 1},      // high byte of the string code
+  }));
+  CAPTURE(Case.bBinary, Case.nFromEnd, int(Case.cNew));
+  CScopedSaveSettings Settings("MAGIC", true);
+  CSaveTestState State = CSaveTestState::Sample();
+  std::string sBytes = WriteSaveBytes(State, Case.bBinary, "x", 1);
+  REQUIRE(PassesCheck(sBytes, Case.bBinary));
+
+  sBytes[sBytes.size() - Case.nFromEnd] = Case.cNew;
+  CExactBytesFile File(sBytes, Case.bBinary);
+  CAssertCapture Capture;
+  CHECK(ReadStoredSaveChecksum(File.Get()).IsEmpty());
+  CHECK_FALSE(PassesCheck(sBytes, Case.bBinary));
+}
+
 TEST_CASE("A cut save, a removed trailer or an added byte-order mark fail the check", "[savechecksum]")
 {
   const bool bBinary = GENERATE(false, true);

@@ -411,6 +411,11 @@ TEST_CASE("Save names from a player stay inside the save folder", "[savegamehelp
       {"back\\slash", ""},
       {"C:save", ""},
       {"line\nbreak", ""},
+      {"del\x7f", ""},
+      // The file layer takes ASCII names only.
+      {"Stra\xc3\x9f" "e", ""},
+      {"\xe6\x9d\xb1\xe4\xba\xac", ""},
+      {"broken\xff", ""},
   };
   for (const SCase& Case : Cases)
   {
@@ -427,6 +432,39 @@ TEST_CASE("Save names from a player stay inside the save folder", "[savegamehelp
     REQUIRE(WriteSaveFile(File, Written, nullptr, 0));
   }
   CHECK(Vfs.IsWritten("save games/first.tavo"));
+}
+
+TEST_CASE("A save name is accepted only as long as its file can be written", "[savegamehelper]")
+{
+  const size_t nExtension = std::string(SAVE_GAME_EXTENSION).size();
+  const size_t nLongest = SAVE_GAME_FILE_NAME_MAX_LENGTH - nExtension;
+  struct SCase
+  {
+    std::string sName;
+    bool bValid;
+  };
+  const std::vector<SCase> Cases = {
+      {std::string(nLongest, 'a'), true},
+      {std::string(nLongest + 1, 'a'), false},
+      {std::string(nLongest, 'a') + SAVE_GAME_EXTENSION, true},
+      {std::string(nLongest + 1, 'a') + SAVE_GAME_EXTENSION, false},
+      {std::string(100000, 'a'), false},
+  };
+  CVfsFixture Vfs;
+  for (const SCase& Case : Cases)
+  {
+    CAPTURE(Case.sName.size());
+    CHECK(IsValidSaveGameName(CString(Case.sName)) == Case.bValid);
+    if (!Case.bValid)
+      continue;
+    // What is accepted opens and writes.
+    CSaveTestState Written = CSaveTestState::Sample();
+    {
+      CArchiveFile File(GetSaveGamePath(CString(Case.sName)), 1, OPEN_WRITE);
+      REQUIRE(WriteSaveFile(File, Written, nullptr, 0));
+    }
+    CHECK(Vfs.IsWritten("save games/" + std::string(nLongest, 'a') + SAVE_GAME_EXTENSION));
+  }
 }
 
 TEST_CASE("The continue-game record is replaced whole each time", "[savegamehelper]")

@@ -267,6 +267,46 @@ TEST_CASE("RoundToDecimals rounds halves away from zero", "[fixed]")
   }
 }
 
+TEST_CASE("floor, ceiling and rounding saturate at the limits instead of changing sign", "[fixed]")
+{
+  struct SCase
+  {
+    int32_t nRaw;
+    int32_t nFloor;
+    int32_t nCeil;
+    int32_t aRounded[4]; // to 0, 1, 2 and 3 decimals
+  };
+  const SCase cases[] = {
+      {INT32_MAX, 2147483000, 2147483000, {2147483000, 2147483600, 2147483640, INT32_MAX}},
+      {2147483500, 2147483000, 2147483000, {2147483000, 2147483500, 2147483500, 2147483500}},
+      {2147483001, 2147483000, 2147483000, {2147483000, 2147483000, 2147483000, 2147483001}},
+      {2147483000, 2147483000, 2147483000, {2147483000, 2147483000, 2147483000, 2147483000}},
+      {2147482999, 2147482000, 2147483000, {2147483000, 2147483000, 2147483000, 2147482999}},
+      {2147483645, 2147483000, 2147483000, {2147483000, 2147483600, 2147483640, 2147483645}},
+      {-2147482999, -2147483000, -2147482000, {-2147483000, -2147483000, -2147483000, -2147482999}},
+      {-2147483000, -2147483000, -2147483000, {-2147483000, -2147483000, -2147483000, -2147483000}},
+      {-2147483001, -2147483000, -2147483000, {-2147483000, -2147483000, -2147483000, -2147483001}},
+      {-2147483645, -2147483000, -2147483000, {-2147483000, -2147483600, -2147483640, -2147483645}},
+      {INT32_MIN, -2147483000, -2147483000, {-2147483000, -2147483600, -2147483640, INT32_MIN}},
+  };
+  for (const SCase& c : cases)
+  {
+    CAPTURE(c.nRaw);
+    const CFixedPoint v = Raw(c.nRaw);
+    CAssertCapture capture;
+    CHECK(v.Floor().GetRaw() == c.nFloor);
+    CHECK(v.Ceil().GetRaw() == c.nCeil);
+    for (int32_t nDecimals = 0; nDecimals <= 3; ++nDecimals)
+    {
+      CAPTURE(nDecimals);
+      const int32_t nRounded = v.RoundToDecimals(nDecimals).GetRaw();
+      CHECK(nRounded == c.aRounded[nDecimals]);
+      CHECK((nRounded < 0) == (c.nRaw < 0));
+    }
+    CHECK(capture.Count() == 0);
+  }
+}
+
 TEST_CASE("RoundToDecimals reports a count outside 0 to 3 and keeps the value", "[fixed]")
 {
   const int32_t nDecimals = GENERATE(4, 5, -1, INT32_MIN);
@@ -807,6 +847,11 @@ TEST_CASE("precise products shift toward minus infinity, quotients truncate", "[
     v = PreciseRaw(c.p);
     v /= PreciseRaw(c.q);
     CHECK(v.GetRaw() == c.nQuotient);
+    // The named forms are the same operations and chain like the operators.
+    v = PreciseRaw(c.p);
+    CHECK(v.MultiplyAssign(PreciseRaw(c.q)).GetRaw() == c.nProduct);
+    v = PreciseRaw(c.p);
+    CHECK(v.DivideAssign(PreciseRaw(c.q)).GetRaw() == c.nQuotient);
     CHECK(capture.Count() == 0);
   }
 }

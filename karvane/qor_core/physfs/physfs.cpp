@@ -1,6 +1,7 @@
 #include "qor_core/physfs/physfs.h"
 
 #include "qor_core/assert.h"
+#include "qor_core/log.h"
 #include "qor_core/physfs/physfs_internal.h"
 
 #include <atomic>
@@ -2007,6 +2008,9 @@ namespace
 
 // Between an archiver that can hold links and the caller's callback while
 // links are forbidden: drops links, looking up types the archiver left open.
+// An entry whose type cannot be looked up (a link that does not resolve) is
+// left out and logged: one bad entry of one mount must not hide the rest of
+// the directory, nor what the other mounts hold.
 struct SLinkFilterData
 {
   const MountEntry* pEntry;
@@ -2035,12 +2039,15 @@ PHYSFS_EnumerateCallbackResult LinkFilter(void* data, const char* origdir, const
     snprintf(pszPath, nBytes, "%s%s%s", pszDir, pszSeparator, fname);
     PHYSFS_Stat statbuf;
     const int rc = pData->pEntry->archiver->stat(pData->pEntry->archiveState, pszPath, &statbuf);
-    FreeScratch(pszPath);
     if (!rc)
     {
-      pData->errcode = CurrentErrorCode();
-      return PHYSFS_ENUM_ERROR;
+      LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR),
+                   "Left out of the listing of %s: %s in %s (%s)", origdir, pszPath, pData->pEntry->name,
+                   PHYSFS_getErrorByCode(CurrentErrorCode()));
+      FreeScratch(pszPath);
+      return PHYSFS_ENUM_OK;
     }
+    FreeScratch(pszPath);
     type = statbuf.filetype;
   }
 

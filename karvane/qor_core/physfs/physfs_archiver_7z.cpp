@@ -19,7 +19,12 @@
 // that places the database outside the archive (libarchive checks neither),
 // a database that declares more pack streams, folders, unpack streams or
 // files than its bytes can describe (libarchive sizes and walks its tables by
-// those counts before it finds the bytes missing), names that are empty, absolute, contain an
+// those counts before it finds the bytes missing), a folder whose unpacked
+// sizes the archive's bytes cannot make or whose coders declare a dictionary
+// or model larger than both SEVENZIP_FREE_CODER_MEMORY and the folders'
+// output (libarchive's decoders set those aside whole, even to read the
+// header at mount), a packed header that does not unpack to its declared
+// size, names that are empty, absolute, contain an
 // empty, "." or ".." element or more than SEVENZIP_MAX_PATH_ELEMENTS
 // elements, and names libarchive cannot convert to UTF-8. Entry bytes are
 // collected in a buffer that grows with the bytes actually decoded, so a
@@ -43,6 +48,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace physfs_7z
 {
@@ -52,6 +58,10 @@ constexpr size_t SEVENZIP_START_HEADER_SIZE = 32;
 constexpr size_t SEVENZIP_LOOKAHEAD_SIZE = 16 * 1024;
 constexpr int SEVENZIP_MAX_PATH_ELEMENTS = 64;
 constexpr size_t SEVENZIP_FIRST_BLOCK_SIZE = 64 * 1024;
+// A dictionary or model up to this size passes whatever the folder's size
+// (writers commonly keep their preset's); a larger one must not exceed the
+// largest unpacked size declared beside it.
+constexpr PHYSFS_uint64 SEVENZIP_FREE_CODER_MEMORY = 8 * 1024 * 1024;
 
 // A Windows file time of 0 (1601-01-01), in seconds since 1970: the time of
 // a file without a time of its own in an archive that has a time table.
@@ -396,6 +406,13 @@ struct SzHeaderReader
 {
   const PHYSFS_uint8* p;
   const PHYSFS_uint8* end;
+  // The most a declared unpacked size may be: what the archive's bytes can
+  // expand to (SzMostUnpacked).
+  PHYSFS_uint64 most_unpacked;
+  // The largest dictionary or model memory a coder of the folders walked so
+  // far declares, and the largest unpacked size.
+  PHYSFS_uint64 largest_memory;
+  PHYSFS_uint64 largest_unpacked;
 
   PHYSFS_uint64 Left() const { return PHYSFS_uint64(end - p); }
 
@@ -475,6 +492,28 @@ ESzWalk SzWalkPackInfo(SzHeaderReader& r)
   }
 }
 
+// The memory a decoder of the coder sets aside by its properties before it
+// decodes a byte: the dictionary of LZMA and LZMA2, the model of PPMd; 0 for
+// the others.
+PHYSFS_uint64 SzCoderMemory(const PHYSFS_uint8* pId, size_t nIdSize, const PHYSFS_uint8* pProperties,
+                            PHYSFS_uint64 nProperties)
+{
+  static const PHYSFS_uint8 s_aLzma[] = {0x03, 0x01, 0x01};
+  static const PHYSFS_uint8 s_aPpmd[] = {0x03, 0x04, 0x01};
+  auto Le32 = [pProperties] {
+    return PHYSFS_uint64(pProperties[1]) | (PHYSFS_uint64(pProperties[2]) << 8) |
+           (PHYSFS_uint64(pProperties[3]) << 16) | (PHYSFS_uint64(pProperties[4]) << 24);
+  };
+  if (nIdSize == 3 && (memcmp(pId, s_aLzma, 3) == 0 || memcmp(pId, s_aPpmd, 3) == 0))
+    return nProperties >= 5 ? Le32() : 0;
+  if (nIdSize == 1 && pId[0] == 0x21 && nProperties >= 1)
+  {
+    const unsigned nBits = pProperties[0] > 40 ? 40 : pProperties[0];
+    return nBits == 40 ? PHYSFS_uint64(UINT32_MAX) : PHYSFS_uint64(2u | (nBits & 1u)) << (nBits / 2 + 11);
+  }
+  return 0;
+}
+
 // One folder; adds its coders' output streams to *pOutputs.
 ESzWalk SzWalkFolder(SzHeaderReader& r, PHYSFS_uint64* pOutputs)
 {
@@ -485,7 +524,10 @@ ESzWalk SzWalkFolder(SzHeaderReader& r, PHYSFS_uint64* pOutputs)
   for (PHYSFS_uint64 i = 0; i < nCoders; ++i)
   {
     PHYSFS_uint8 nFlags;
-    if (!r.Byte(&nFlags) || (nFlags & 0x80) || !r.Skip(nFlags & 0x0F))
+    if (!r.Byte(&nFlags) || (nFlags & 0x80))
+      return SZ_WALK_STOP;
+    const PHYSFS_uint8* pId = r.p;
+    if (!r.Skip(nFlags & 0x0F))
       return SZ_WALK_STOP;
     PHYSFS_uint64 nIn = 1, nOut = 1;
     if ((nFlags & 0x10) && (!r.Number(&nIn) || !r.Number(&nOut) || nIn > 64 || nOut > 64))
@@ -493,8 +535,17 @@ ESzWalk SzWalkFolder(SzHeaderReader& r, PHYSFS_uint64* pOutputs)
     nInputs += nIn;
     nOutputs += nOut;
     PHYSFS_uint64 nProperties;
-    if ((nFlags & 0x20) && (!r.Number(&nProperties) || !r.Skip(nProperties)))
-      return SZ_WALK_STOP;
+    if (nFlags & 0x20)
+    {
+      if (!r.Number(&nProperties))
+        return SZ_WALK_STOP;
+      const PHYSFS_uint8* pProperties = r.p;
+      if (!r.Skip(nProperties))
+        return SZ_WALK_STOP;
+      const PHYSFS_uint64 nMemory = SzCoderMemory(pId, nFlags & 0x0F, pProperties, nProperties);
+      if (nMemory > r.largest_memory)
+        r.largest_memory = nMemory;
+    }
   }
   if (nOutputs == 0 || nInputs < nOutputs - 1)
     return SZ_WALK_STOP;
@@ -513,8 +564,8 @@ ESzWalk SzWalkFolder(SzHeaderReader& r, PHYSFS_uint64* pOutputs)
 }
 
 // Digests of nItems items: an all-defined byte or a bit per item, then four
-// bytes for each one defined.
-bool SzSkipDigests(SzHeaderReader& r, PHYSFS_uint64 nItems)
+// bytes for each one defined. pDefined, when given, receives the bits.
+bool SzSkipDigests(SzHeaderReader& r, PHYSFS_uint64 nItems, std::vector<bool>* pDefined = nullptr)
 {
   PHYSFS_uint8 nAllDefined;
   if (!r.Byte(&nAllDefined))
@@ -528,13 +579,19 @@ bool SzSkipDigests(SzHeaderReader& r, PHYSFS_uint64 nItems)
     {
       if (i % 8 == 0 && !r.Byte(&nBits))
         return false;
-      nDefined += (nBits >> (7 - i % 8)) & 1;
+      const bool bDefined = ((nBits >> (7 - i % 8)) & 1) != 0;
+      nDefined += bDefined ? 1 : 0;
+      if (pDefined && i < pDefined->size())
+        (*pDefined)[size_t(i)] = bDefined;
     }
   }
+  else if (pDefined)
+    pDefined->assign(pDefined->size(), true);
   return nDefined <= r.Left() / 4 && r.Skip(4 * nDefined);
 }
 
-ESzWalk SzWalkUnpackInfo(SzHeaderReader& r, PHYSFS_uint64* pFolders)
+// *pFolderCrcs receives, per folder, whether its CRC is given.
+ESzWalk SzWalkUnpackInfo(SzHeaderReader& r, PHYSFS_uint64* pFolders, std::vector<bool>* pFolderCrcs)
 {
   PHYSFS_uint8 nId, nExternal;
   if (!r.Byte(&nId) || nId != SZ_ID_FOLDER)
@@ -555,33 +612,73 @@ ESzWalk SzWalkUnpackInfo(SzHeaderReader& r, PHYSFS_uint64* pFolders)
     PHYSFS_uint64 nSize;
     if (!r.Number(&nSize))
       return SZ_WALK_STOP;
+    if (nSize > r.most_unpacked)
+      return SZ_WALK_LIE;
+    if (nSize > r.largest_unpacked)
+      r.largest_unpacked = nSize;
   }
+  // libarchive sets a decoder's dictionary or model aside whole, before it
+  // decodes: none needs more than the output it makes.
+  if (r.largest_memory > SEVENZIP_FREE_CODER_MEMORY && r.largest_memory > r.largest_unpacked)
+    return SZ_WALK_LIE;
   if (!r.Byte(&nId))
     return SZ_WALK_STOP;
-  if (nId == SZ_ID_CRC && (!SzSkipDigests(r, *pFolders) || !r.Byte(&nId)))
+  // Folders are bounded by the bytes (SzWalkCount), so is this.
+  pFolderCrcs->assign(size_t(*pFolders), false);
+  if (nId == SZ_ID_CRC && (!SzSkipDigests(r, *pFolders, pFolderCrcs) || !r.Byte(&nId)))
     return SZ_WALK_STOP;
   return nId == SZ_ID_END ? SZ_WALK_GO : SZ_WALK_STOP;
 }
 
 // The unpack streams of the folders: every stream past a folder's first
 // needs its size written, so their sum is bounded by the folders and the
-// bytes left.
-ESzWalk SzWalkSubStreams(SzHeaderReader& r, PHYSFS_uint64 nFolders)
+// bytes left. Then their sizes and digests, so that the walk reaches the
+// file count behind them.
+ESzWalk SzWalkSubStreams(SzHeaderReader& r, const std::vector<bool>& FolderCrcs)
 {
+  const size_t nFolders = FolderCrcs.size();
+  std::vector<PHYSFS_uint64> aStreams(nFolders, 1);
   PHYSFS_uint8 nId;
-  if (!r.Byte(&nId) || nId != SZ_ID_UNPACK_STREAMS)
+  if (!r.Byte(&nId))
     return SZ_WALK_STOP;
-  PHYSFS_uint64 nSum = 0;
-  for (PHYSFS_uint64 i = 0; i < nFolders; ++i)
+  if (nId == SZ_ID_UNPACK_STREAMS)
   {
-    PHYSFS_uint64 nStreams;
-    if (!r.Number(&nStreams))
+    PHYSFS_uint64 nSum = 0;
+    for (size_t i = 0; i < nFolders; ++i)
+    {
+      PHYSFS_uint64 nStreams;
+      if (!r.Number(&nStreams))
+        return SZ_WALK_STOP;
+      if (nStreams > r.Left() + 1 || nSum + nStreams > r.Left() + nFolders)
+        return SZ_WALK_LIE;
+      nSum += nStreams;
+      aStreams[i] = nStreams;
+    }
+    if (!r.Byte(&nId))
       return SZ_WALK_STOP;
-    if (nStreams > r.Left() + 1 || nSum + nStreams > r.Left() + nFolders)
-      return SZ_WALK_LIE;
-    nSum += nStreams;
   }
-  return SZ_WALK_STOP;  // the rest holds no count
+  if (nId == SZ_ID_SIZE)
+  {
+    for (size_t i = 0; i < nFolders; ++i)
+      for (PHYSFS_uint64 j = 1; j < aStreams[i]; ++j)
+      {
+        PHYSFS_uint64 nSize;
+        if (!r.Number(&nSize))
+          return SZ_WALK_STOP;
+      }
+    if (!r.Byte(&nId))
+      return SZ_WALK_STOP;
+  }
+  if (nId == SZ_ID_CRC)
+  {
+    PHYSFS_uint64 nDigests = 0;
+    for (size_t i = 0; i < nFolders; ++i)
+      if (!(aStreams[i] == 1 && FolderCrcs[i]))
+        nDigests += aStreams[i];
+    if (!SzSkipDigests(r, nDigests) || !r.Byte(&nId))
+      return SZ_WALK_STOP;
+  }
+  return nId == SZ_ID_END ? SZ_WALK_GO : SZ_WALK_STOP;
 }
 
 ESzWalk SzWalkStreamsInfo(SzHeaderReader& r)
@@ -596,16 +693,16 @@ ESzWalk SzWalkStreamsInfo(SzHeaderReader& r)
       return eWalk == SZ_WALK_GO ? SZ_WALK_STOP : eWalk;
   }
   PHYSFS_uint64 nFolders = 0;
+  std::vector<bool> FolderCrcs;
   if (nId == SZ_ID_UNPACK_INFO)
   {
-    if ((eWalk = SzWalkUnpackInfo(r, &nFolders)) != SZ_WALK_GO || !r.Byte(&nId))
+    if ((eWalk = SzWalkUnpackInfo(r, &nFolders, &FolderCrcs)) != SZ_WALK_GO || !r.Byte(&nId))
       return eWalk == SZ_WALK_GO ? SZ_WALK_STOP : eWalk;
   }
   if (nId == SZ_ID_SUBSTREAMS)
   {
-    // What follows the unpack streams is not followed; the walk ends here.
-    eWalk = SzWalkSubStreams(r, nFolders);
-    return eWalk == SZ_WALK_LIE ? SZ_WALK_LIE : SZ_WALK_STOP;
+    if ((eWalk = SzWalkSubStreams(r, FolderCrcs)) != SZ_WALK_GO || !r.Byte(&nId))
+      return eWalk == SZ_WALK_GO ? SZ_WALK_STOP : eWalk;
   }
   return nId == SZ_ID_END ? SZ_WALK_GO : SZ_WALK_STOP;
 }
@@ -697,9 +794,10 @@ bool SzReadPackedHeader(SzHeaderReader& r, SzPackedHeader* pPacked)
 }
 
 // Decodes the packed header as a 7z reader does: the raw coder stream up to
-// the folder's unpacked size, whatever follows it unread. True when all of
-// it came out.
-bool SzUnpackHeader(const SzPackedHeader& Packed, const PHYSFS_uint8* pData, PHYSFS_uint8* pOut)
+// the folder's unpacked size, whatever follows it unread. The output block
+// (from the allocator) grows with the bytes decoded, so a declared size the
+// packed bytes do not fill costs nothing. Null when not all of it came out.
+PHYSFS_uint8* SzUnpackHeader(const SzPackedHeader& Packed, const PHYSFS_uint8* pData)
 {
   lzma_options_lzma Options;
   memset(&Options, 0, sizeof(Options));
@@ -710,14 +808,14 @@ bool SzUnpackHeader(const SzPackedHeader& Packed, const PHYSFS_uint8* pData, PHY
   {
     const unsigned nBits = Packed.properties[0];
     if (nBits > 40)
-      return false;
+      return nullptr;
     Options.dict_size = nBits == 40 ? UINT32_MAX : (2u | (nBits & 1u)) << (nBits / 2 + 11);
   }
   else
   {
     unsigned nByte = Packed.properties[0];
     if (nByte >= 9 * 5 * 5)
-      return false;
+      return nullptr;
     Options.lc = nByte % 9;
     nByte /= 9;
     Options.lp = nByte % 5;
@@ -737,17 +835,38 @@ bool SzUnpackHeader(const SzPackedHeader& Packed, const PHYSFS_uint8* pData, PHY
   };
   lzma_stream Stream = LZMA_STREAM_INIT;
   if (lzma_raw_decoder(&Stream, aFilters) != LZMA_OK)
-    return false;
+    return nullptr;
   Stream.next_in = pData;
   Stream.avail_in = size_t(Packed.packed_size);
-  Stream.next_out = pOut;
-  Stream.avail_out = size_t(Packed.unpacked_size);
-  while (Stream.avail_out > 0 && lzma_code(&Stream, LZMA_RUN) == LZMA_OK && Stream.avail_in > 0)
+  PHYSFS_uint8* pOut = nullptr;
+  PHYSFS_uint64 nCapacity = 0;
+  bool bGoing = true;
+  while (bGoing && nCapacity < Packed.unpacked_size)
   {
+    PHYSFS_uint64 nGrown = nCapacity ? nCapacity * 2 : SEVENZIP_FIRST_BLOCK_SIZE;
+    if (nGrown > Packed.unpacked_size)
+      nGrown = Packed.unpacked_size;
+    void* pGrown = pOut ? g_PhysfsAllocator.Realloc(pOut, nGrown) : g_PhysfsAllocator.Malloc(nGrown);
+    if (!pGrown)
+      break;
+    pOut = static_cast<PHYSFS_uint8*>(pGrown);
+    Stream.next_out = pOut + nCapacity;
+    Stream.avail_out = size_t(nGrown - nCapacity);
+    nCapacity = nGrown;
+    while (Stream.avail_out > 0 && (bGoing = lzma_code(&Stream, LZMA_RUN) == LZMA_OK && Stream.avail_in > 0))
+    {
+    }
+    // The last byte may come with the last input.
+    bGoing = bGoing || (Stream.avail_out == 0 && nCapacity < Packed.unpacked_size);
   }
-  const bool bDone = Stream.avail_out == 0;
+  const bool bDone = nCapacity == Packed.unpacked_size && Stream.avail_out == 0;
   lzma_end(&Stream);
-  return bDone;
+  if (!bDone)
+  {
+    g_PhysfsAllocator.Free(pOut);
+    return nullptr;
+  }
+  return pOut;
 }
 
 // Headers unpacked for the check are bounded: a larger one is left to libarchive.
@@ -757,21 +876,21 @@ constexpr PHYSFS_uint64 SEVENZIP_MAX_CHECKED_HEADER = 64 * 1024 * 1024;
 // checks it like a plain one. Nothing that cannot be unpacked counts against
 // the archive: libarchive reports it.
 ESzWalk SzWalkPackedHeader(PHYSFS_Io* io, PHYSFS_uint64 nDataStart, PHYSFS_uint64 nHeaderAt,
-                           const PHYSFS_uint8* pHeader, PHYSFS_uint64 nHeaderSize)
+                           const PHYSFS_uint8* pHeader, PHYSFS_uint64 nHeaderSize, PHYSFS_uint64 nMostUnpacked)
 {
-  SzHeaderReader r{pHeader, pHeader + nHeaderSize};
+  SzHeaderReader r{pHeader, pHeader + nHeaderSize, nMostUnpacked, 0, 0};
   SzPackedHeader Packed = {};
   if (!SzReadPackedHeader(r, &Packed) || Packed.unpacked_size == 0 ||
       Packed.unpacked_size > SEVENZIP_MAX_CHECKED_HEADER || Packed.position > nHeaderAt - nDataStart ||
       Packed.packed_size > nHeaderAt - nDataStart - Packed.position)
     return SZ_WALK_STOP;
   PHYSFS_uint8* pPacked = static_cast<PHYSFS_uint8*>(g_PhysfsAllocator.Malloc(Packed.packed_size + 1));
-  PHYSFS_uint8* pUnpacked = static_cast<PHYSFS_uint8*>(g_PhysfsAllocator.Malloc(Packed.unpacked_size));
+  PHYSFS_uint8* pUnpacked = nullptr;
   ESzWalk eWalk = SZ_WALK_STOP;
-  if (pPacked && pUnpacked && io->seek(io, nDataStart + Packed.position) &&
-      ReadExactly(io, pPacked, Packed.packed_size) && SzUnpackHeader(Packed, pPacked, pUnpacked))
+  if (pPacked && io->seek(io, nDataStart + Packed.position) && ReadExactly(io, pPacked, Packed.packed_size) &&
+      (pUnpacked = SzUnpackHeader(Packed, pPacked)) != nullptr)
   {
-    SzHeaderReader Unpacked{pUnpacked, pUnpacked + Packed.unpacked_size};
+    SzHeaderReader Unpacked{pUnpacked, pUnpacked + Packed.unpacked_size, r.most_unpacked, 0, 0};
     eWalk = SzWalkHeader(Unpacked);
   }
   g_PhysfsAllocator.Free(pPacked);
@@ -779,9 +898,22 @@ ESzWalk SzWalkPackedHeader(PHYSFS_Io* io, PHYSFS_uint64 nDataStart, PHYSFS_uint6
   return eWalk;
 }
 
+// No coder makes more than this many bytes of one packed byte (LZMA's
+// longest match costs a fraction of a bit once its model has settled, which
+// gives it about 7,000), so an unpacked size beyond that many times the
+// archive's bytes is a lie.
+constexpr PHYSFS_uint64 SEVENZIP_MAX_EXPANSION = 16384;
+
+PHYSFS_uint64 SzMostUnpacked(PHYSFS_uint64 nArchiveBytes)
+{
+  return nArchiveBytes > UINT64_MAX / SEVENZIP_MAX_EXPANSION ? UINT64_MAX : nArchiveBytes * SEVENZIP_MAX_EXPANSION;
+}
+
 // False with PHYSFS_ERR_CORRUPT when the header at nAt declares more than its
-// nSize bytes can hold.
-bool SzCheckDeclaredCounts(PHYSFS_Io* io, PHYSFS_uint64 nDataStart, PHYSFS_uint64 nAt, PHYSFS_uint64 nSize)
+// nSize bytes can hold, or sizes (unpacked streams, coder memory) the
+// archive's nArchiveBytes cannot fill.
+bool SzCheckDeclaredCounts(PHYSFS_Io* io, PHYSFS_uint64 nDataStart, PHYSFS_uint64 nAt, PHYSFS_uint64 nSize,
+                           PHYSFS_uint64 nArchiveBytes)
 {
   if (nSize == 0)
     return true;
@@ -794,10 +926,11 @@ bool SzCheckDeclaredCounts(PHYSFS_Io* io, PHYSFS_uint64 nDataStart, PHYSFS_uint6
   bool bSound = true;
   if (io->seek(io, nAt) && ReadExactly(io, pHeader, nSize))
   {
-    SzHeaderReader r{pHeader, pHeader + nSize};
+    const PHYSFS_uint64 nMostUnpacked = SzMostUnpacked(nArchiveBytes);
+    SzHeaderReader r{pHeader, pHeader + nSize, nMostUnpacked, 0, 0};
     bSound = SzWalkHeader(r) != SZ_WALK_LIE;
     if (bSound && pHeader[0] == SZ_ID_ENCODED_HEADER)
-      bSound = SzWalkPackedHeader(io, nDataStart, nAt, pHeader, nSize) != SZ_WALK_LIE;
+      bSound = SzWalkPackedHeader(io, nDataStart, nAt, pHeader, nSize, nMostUnpacked) != SZ_WALK_LIE;
     if (!bSound)
       SetThreadErrorCode(PHYSFS_ERR_CORRUPT);
   }
@@ -840,7 +973,7 @@ bool SzCheckStartHeader(PHYSFS_Io* io, PHYSFS_sint64 nArchiveStart)
     return false;
   }
   const PHYSFS_uint64 nDataStart = PHYSFS_uint64(nArchiveStart) + SEVENZIP_START_HEADER_SIZE;
-  return SzCheckDeclaredCounts(io, nDataStart, nDataStart + nNextOffset, nNextSize);
+  return SzCheckDeclaredCounts(io, nDataStart, nDataStart + nNextOffset, nNextSize, nTotal);
 }
 
 

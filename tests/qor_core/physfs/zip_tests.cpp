@@ -4,6 +4,7 @@
 // patching bytes at offsets the writer reports.
 
 #include "qor_core/physfs/physfs_internal.h"
+#include "qor_core/vfs_fixture.h"
 
 #include <catch2/catch.hpp>
 #include <zlib.h>
@@ -774,6 +775,43 @@ TEST_CASE("zip archive mounts through the file-system layer", "[physfs][zip]")
   CHECK(PHYSFS_exists("mnt/data/nothere") == 0);
 
   CHECK(PHYSFS_unmount("sample.zip") == 1);
+  CHECK(PHYSFS_deinit() == 1);
+}
+
+TEST_CASE("A link that does not resolve is left out of listings, not the directory around it", "[physfs][zip]")
+{
+  std::vector<STestEntry> entries = SampleEntries();
+  STestEntry link;
+  link.name = "data/missing";
+  link.data = "data/nothere";
+  link.externalAttributes = UNIX_LINK_ATTR;
+  entries.push_back(link);
+  link.name = "data/good";
+  link.data = "readme.txt";
+  entries.push_back(link);
+  const Bytes bad = BuildZip(entries);
+  std::vector<STestEntry> other(1);
+  other[0].name = "data/fromother.txt";
+  other[0].data = "other";
+  const Bytes good = BuildZip(other);
+
+  CScopedCapturingLogger Log;
+  REQUIRE(PHYSFS_init(nullptr) == 1);
+  REQUIRE(PHYSFS_symbolicLinksPermitted() == 0);
+  // The bad archive first in the search path, as a mod's would be.
+  REQUIRE(PHYSFS_mountMemory(good.data(), good.size(), nullptr, "game.zip", nullptr, 1) == 1);
+  REQUIRE(PHYSFS_mountMemory(bad.data(), bad.size(), nullptr, "mod.zip", nullptr, 0) == 1);
+
+  std::vector<std::string> names;
+  char** list = PHYSFS_enumerateFiles("data");
+  REQUIRE(list != nullptr);
+  for (char** p = list; *p; ++p)
+    names.emplace_back(*p);
+  PHYSFS_freeList(list);
+  CHECK(names == std::vector<std::string>{"big.bin", "fromother.txt", "sub"});
+  CHECK(Log->Count("Left out of the listing of data: data/missing in mod.zip (corrupted)") == 1);
+  CHECK(Log->Count("data/good") == 0);
+
   CHECK(PHYSFS_deinit() == 1);
 }
 
