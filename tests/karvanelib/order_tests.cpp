@@ -10,6 +10,7 @@
 #include "qor_core/blob.h"
 #include "qor_core/memoryfile.h"
 #include "support/assert_capture.h"
+#include "support/blob_bytes.h"
 
 #include "tavo_tokens.h"
 
@@ -230,7 +231,7 @@ TEST_CASE("The session data is written in its fixed key order", "[order]")
     CWriter Writer(&File, false);
     Writer.WriteObject(TEST_ORDER_TOKEN, Order);
   }
-  const std::string sText(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize()));
+  const std::string sText = BytesOf(Blob);
   const char* const aKeys[] = {"default_state", "tickstamp=40", "istargetasynchronous=yes", "identity=77",
                                "sender=3",      "original_id=5", "object",                  "amount=25"};
   size_t nAt = 0;
