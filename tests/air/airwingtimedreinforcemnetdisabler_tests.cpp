@@ -58,7 +58,7 @@ int32_t CountContaining(const std::vector<std::string>& Lines, const std::string
 }
 } // namespace
 
-TEST_CASE("A completed transfer starts a full period even while one runs; a pending one leaves it",
+TEST_CASE("A completed transfer starts a full period even while one runs, a pending one leaves it",
           "[airwingtimedreinforcemnetdisabler]")
 {
   CAirWingTimedReinforcemnetDisabler Disabler(10);
@@ -121,7 +121,7 @@ TEST_CASE("The disabler is saved as remaining hours and the pending start, not t
     }
 }
 
-TEST_CASE("Bad disabler blocks are reported; the known keys are still read", "[airwingtimedreinforcemnetdisabler]")
+TEST_CASE("Bad disabler blocks are reported, the known keys are still read", "[airwingtimedreinforcemnetdisabler]")
 {
   BuildStaticTokenTable();
   struct SCase

@@ -148,7 +148,7 @@ TEST_CASE("Entries stay sorted small first, then by type, one per pair, whatever
   CHECK(Describe(Portraits) == "0/2=GFX_ns 0/4=GFX_os 1/0=GFX_cl 1/1=gfx/a.dds 1/3=GFX_ail ");
 }
 
-TEST_CASE("Sets are equal entry by entry, kind included; copies are equal", "[characterportraits]")
+TEST_CASE("Sets are equal entry by entry, kind included, copies are equal", "[characterportraits]")
 {
   const CCharacterPortraits A = MakeSet({{EPortraitType::Army, EPortraitSize::Small, "GFX_a"}});
   CCharacterPortraits Copy = A;
@@ -182,7 +182,7 @@ TEST_CASE("Portraits read from script: plain strings are large, blocks give eith
   CHECK(Describe(More) == "0/4=GFX_op 1/4=GFX_op_l ");
 }
 
-TEST_CASE("Bad portrait statements are reported and skipped; the rest is still read", "[characterportraits]")
+TEST_CASE("Bad portrait statements are reported and skipped, the rest is still read", "[characterportraits]")
 {
   struct SCase
   {

@@ -22,7 +22,7 @@ struct SNullThing
 };
 } // namespace
 
-TEST_CASE("A database is reachable while it lives; a missing one is reported", "[gameitemdatabase]")
+TEST_CASE("A database is reachable while it lives, a missing one is reported", "[gameitemdatabase]")
 {
   {
     CAssertCapture Capture;
@@ -55,7 +55,7 @@ TEST_CASE("A database is reachable while it lives; a missing one is reported", "
   CHECK_FALSE(CTestDatabase::HasInstance());
 }
 
-TEST_CASE("A null object is made once and kept; before that the accessor reports", "[gameitemdatabase]")
+TEST_CASE("A null object is made once and kept, before that the accessor reports", "[gameitemdatabase]")
 {
   {
     CAssertCapture Capture;

@@ -249,7 +249,7 @@ TEST_CASE("Without a texture handler or sprite registry nothing loads and nothin
   CHECK_FALSE(CIconEntry::FromSprite("GFX_x", false).IsValid());
 }
 
-TEST_CASE("Entries compare by kind and text only; an entry compares with a text by its text", "[icon_entry]")
+TEST_CASE("Entries compare by kind and text only, an entry compares with a text by its text", "[icon_entry]")
 {
   CFakeIconGraphics Graphics;
   Graphics.Files.insert("gfx/a.dds");

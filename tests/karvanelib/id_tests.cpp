@@ -181,7 +181,7 @@ TEST_CASE("Re-creating moves an object to its new id", "[id]")
   CHECK(CReferenceObject::GetById(CID(48, 2)) == &Unit);
 }
 
-TEST_CASE("Destroying unregisters and marks the id deleted; a second destroy only reports", "[id]")
+TEST_CASE("Destroying unregisters and marks the id deleted, a second destroy only reports", "[id]")
 {
   SFreshRegistry Fresh;
   auto pUnit = std::make_unique<CUnit>(CID(49, 3));

@@ -45,7 +45,7 @@ TEST_CASE("CArchiveFile writes line feeds of text as CR LF and binary as it is",
   }
 }
 
-TEST_CASE("CArchiveFile WriteChar and Write store bytes unconverted; append adds", "[archivefile]")
+TEST_CASE("CArchiveFile WriteChar and Write store bytes unconverted, append adds", "[archivefile]")
 {
   CVfsFixture Vfs;
   {
