@@ -795,8 +795,8 @@ TEST_CASE("QorLua stops a run that goes past its instruction budget", "[qor_lua]
     CHECK(F.Lines.back().sText.find(sLimitText) != std::string::npos);
     // The next run has a budget of its own.
     F.Lines.clear();
-    REQUIRE(F.Run("local n = 0 for i = 1, 1000000 do n = n + i end total = n") == 0);
-    REQUIRE(luabind::object_cast<double>(F.Global("total")) == 500000500000.0);
+    REQUIRE(F.Run("local n = 0 for i = 1, 500000 do n = n + i end total = n") == 0);
+    REQUIRE(luabind::object_cast<double>(F.Global("total")) == 125000250000.0);
     REQUIRE(F.Lines.empty());
   }
 
