@@ -940,10 +940,9 @@ const char* const LIMIT_TEXT = "Lua script exceeded its instruction limit";
 TEST_CASE("QorLua counts the instructions of every coroutine", "[qor_lua][limits]")
 {
   const SHostileCase aCases[] = {
-      {"fresh coroutines after the budget was spent in one",
-       "local spend = coroutine.wrap(function() while true do end end)\n"
-       "pcall(spend)\n"
-       "while true do coroutine.resume(coroutine.create(function() for i = 1, 900 do end end)) end",
+      {"fresh coroutines that make more, after the budget was spent in one",
+       "pcall(coroutine.wrap(function() while true do end end))\n"
+       "local function grow() for i = 1, 50 do coroutine.resume(coroutine.create(grow)) end end grow()",
        LIMIT_TEXT},
       {"a tree of coroutines that each stop short of their first hook",
        "local function grow() for i = 1, 50 do coroutine.resume(coroutine.create(grow)) end end grow()", LIMIT_TEXT},
