@@ -1043,13 +1043,14 @@ TEST_CASE("QorLua counts or refuses native work", "[qor_lua][limits]")
 
   SECTION("a heap held at the memory cap ends the run")
   {
-    // Every allocation at the cap makes Lua collect the whole heap before it
-    // gives up; the live tables keep that from freeing more than a little.
+    // The chain fills the heap up to the cap; then every allocation makes
+    // Lua collect the whole heap before it gives up, which frees no more
+    // than the last one's garbage.
     F.Lua.SetInstructionLimit(QorLua::DEFAULT_INSTRUCTION_LIMIT);
     F.Lua.SetMemoryLimit(16 * 1024 * 1024);
     RequireStopped(F, {"heap at the cap",
-                       "local t = {} for i = 1, 2.3e5 do t[i] = {} end\n"
-                       "while true do pcall(function() local x = { 1, 2, 3 } end) end",
+                       "local head pcall(function() while true do head = { head } end end)\n"
+                       "while true do pcall(function() local x = {} end) end",
                        "not enough memory"});
   }
 
