@@ -185,6 +185,10 @@ void LoadDefines()
     }
   }
 
+  // All of the reading is one run of the state: metamethods that the files
+  // left in NDefines share one budget and one deadline, rather than one per
+  // lookup.
+  const QorLua::CRunScope Reading(Lua);
   // A plain lookup: metamethods of the globals are honoured.
   luabind::object NDefinesTable = FindDefinesTable(Lua.GetState());
 

@@ -10,6 +10,7 @@
 
 #include <catch2/catch.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -761,4 +762,21 @@ TEST_CASE_METHOD(CDefinesFixture, "A load repairs the fifteen counted lists in t
     LoadDefines();
     CHECK(RepairLines(Log.Get()).empty());
   }
+}
+
+TEST_CASE_METHOD(CDefinesFixture, "A category metamethod that makes coroutines does not hang the load", "[defines]")
+{
+  // Each coroutine stops short of its first instruction hook and makes more;
+  // only the budget of the whole reading stops them.
+  Define("a.lua", "local function grow() for i = 1, 50 do coroutine.resume(coroutine.create(grow)) end end\n"
+                  "NDefines = { NTestA = { COUNT = 7 },\n"
+                  "  NTestC = setmetatable({ START = '1936.1.1' }, { __index = function() grow() end }) }\n");
+  CScopedCapturingLogger Log;
+  const auto Start = std::chrono::steady_clock::now();
+  LoadDefines();
+  CHECK(std::chrono::steady_clock::now() - Start < std::chrono::seconds(10));
+  CHECK(Log->Count("exceeded its instruction limit") >= 1);
+  CHECK(NTestA::COUNT == 7);
+  CHECK(NTestC::START.ToString() == CString("1936.1.1.1"));
+  CHECK(Log->Count(" defines loaded") == 1);
 }
