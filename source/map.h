@@ -27,9 +27,11 @@
 //                            records added or refined.
 // The developer console runs the three again, in that order, to reload the
 // straits; ReadAdjacencies looks rules up by name and so always follows
-// ReadAdjacencyRules. Every pass starts from scratch: a second run gives the
-// map the first run gave it (the table's neighbour records stay, and are
-// updated in place).
+// ReadAdjacencyRules. The pixel pass and the rules start from scratch each
+// time. ReadAdjacencies starts with no straits but keeps the neighbour
+// records of earlier runs and updates them in place: a second run lists no
+// strait for the rows the first run made neighbours, and gives their records
+// the crossing points of neighbours (From's record the second point).
 //
 // Map files are data: the province bitmap may hold ids the map has no
 // template for (skipped, logged once per pass), the adjacency table may name
@@ -114,7 +116,6 @@ public:
   // W, the horizontal wrap-around period, and H.
   int32_t GetWidth() const { return _nWidth; }
   int32_t GetHeight() const { return _nHeight; }
-  const CQorArray<uint16_t>& GetProvinceIds() const { return _ProvinceIds; }
 
   // The number of templates, the null province's included.
   int32_t GetNumProvinces() const { return _ProvinceTemplates.GetSize(); }

@@ -79,20 +79,7 @@ void CMap::AddPixelRun(int32_t nProvince, int32_t nStart, int32_t nEnd, int32_t 
   else
   {
     SMapBox Box = Template.GetBox();
-    if (nStart < Box._nX)
-    {
-      Box._nWidth += Box._nX - nStart;
-      Box._nX = nStart;
-    }
-    if (nEnd > Box._nX + Box._nWidth)
-      Box._nWidth = nEnd - Box._nX;
-    if (y < Box._nY)
-    {
-      Box._nHeight += Box._nY - y;
-      Box._nY = y;
-    }
-    if (y + 1 > Box._nY + Box._nHeight)
-      Box._nHeight = y + 1 - Box._nY;
+    Box.Extend({nStart, y, nEnd - nStart, 1});
     Template.SetBox(Box._nX, Box._nY, Box._nWidth, Box._nHeight);
   }
   SProvincePixelRun Run;

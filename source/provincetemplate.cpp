@@ -2,6 +2,26 @@
 
 #include "qor_core/qor_fallback.h"
 
+namespace
+{
+void ExtendAxis(int32_t& nStart, int32_t& nSize, int32_t nOtherStart, int32_t nOtherSize)
+{
+  if (nOtherStart < nStart)
+  {
+    nSize += nStart - nOtherStart;
+    nStart = nOtherStart;
+  }
+  if (nOtherStart + nOtherSize > nStart + nSize)
+    nSize = nOtherStart + nOtherSize - nStart;
+}
+} // namespace
+
+void SMapBox::Extend(const SMapBox& Other)
+{
+  ExtendAxis(_nX, _nWidth, Other._nX, Other._nWidth);
+  ExtendAxis(_nY, _nHeight, Other._nY, Other._nHeight);
+}
+
 int64_t CProvinceTemplate::GetPixelCount() const
 {
   int64_t nCount = 0;

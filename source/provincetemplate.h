@@ -44,6 +44,11 @@ struct SMapBox
   int32_t _nWidth = 0;
   int32_t _nHeight = 0;
 
+  // Grows the box to hold Other as well, one axis at a time: a start before
+  // the box's moves it (the size grows by the difference), then an end
+  // beyond the box's stretches it.
+  void Extend(const SMapBox& Other);
+
   bool operator==(const SMapBox&) const = default;
 };
 

@@ -8,28 +8,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// One axis of a union: a start before the box's moves it, an end beyond the
-// box's stretches it.
-void WidenAxis(int32_t& nStart, int32_t& nSize, int32_t nOtherStart, int32_t nOtherSize)
-{
-  if (nOtherStart < nStart)
-  {
-    nSize += nStart - nOtherStart;
-    nStart = nOtherStart;
-  }
-  if (nOtherStart + nOtherSize > nStart + nSize)
-    nSize = nOtherStart + nOtherSize - nStart;
-}
-
-void Widen(SMapBox& Box, const SMapBox& Other)
-{
-  WidenAxis(Box._nX, Box._nWidth, Other._nX, Other._nWidth);
-  WidenAxis(Box._nY, Box._nHeight, Other._nY, Other._nHeight);
-}
-} // namespace
-
 CStateTemplateDatabase::CStateTemplateDatabase() { _StateTemplates.PushBack(new CStateTemplate(0)); }
 
 CStateTemplateDatabase::~CStateTemplateDatabase()
@@ -72,8 +50,8 @@ void CStateTemplateDatabase::CalculateStateCentres()
         bFirst = false;
         continue;
       }
-      Widen(Plain, Box);
-      Widen(Shifted, Moved);
+      Plain.Extend(Box);
+      Shifted.Extend(Moved);
     }
 
     const SMapBox& Chosen = Plain._nWidth > Shifted._nWidth ? Shifted : Plain;

@@ -9,28 +9,6 @@
 #include <cstdlib>
 #include <utility>
 
-namespace
-{
-// X becomes the bounding box of X and P.
-void Join(SMapBox& X, const SMapBox& P)
-{
-  if (P._nX < X._nX)
-  {
-    X._nWidth += X._nX - P._nX;
-    X._nX = P._nX;
-  }
-  if (P._nX + P._nWidth > X._nX + X._nWidth)
-    X._nWidth = P._nX + P._nWidth - X._nX;
-  if (P._nY < X._nY)
-  {
-    X._nHeight += X._nY - P._nY;
-    X._nY = P._nY;
-  }
-  if (P._nY + P._nHeight > X._nY + X._nHeight)
-    X._nHeight = P._nY + P._nHeight - X._nY;
-}
-} // namespace
-
 const CTerrainType& CStrategicRegionTemplate::GetTerrainType() const
 {
   QOR_ASSERT(_pTerrainType);
@@ -85,14 +63,14 @@ void CStrategicRegionTemplateDatabase::CalculateBoxes(CStrategicRegionTemplate& 
     else if (B._nWidth == 0)
     {
       if (std::abs(P._nX - nReferenceX) <= nHalf)
-        Join(A, P);
+        A.Extend(P);
       else
         B = P;
     }
     else if ((P._nX > nHalf) == (nReferenceX > nHalf))
-      Join(A, P);
+      A.Extend(P);
     else
-      Join(B, P);
+      B.Extend(P);
   }
 
   // A recalculation replaces the boxes of the last one.

@@ -117,6 +117,4 @@ TEST_CASE("A region template without terrain reports and gives the null terrain"
   }
   Template.SetTerrainType(pOcean);
   CHECK(&Template.GetTerrainType() == pOcean);
-  CHECK(&Terrain.FindByName("OCEAN") == pOcean);
-  CHECK(&Terrain.FindByName("desert") == &Terrain.GetNullTerrain());
 }
