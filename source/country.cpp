@@ -264,6 +264,9 @@ int32_t CCountry::GetTradeFactor(CCountryTag Other) const
 
 void CCountry::AddIncomingDiplomaticAction(CDiplomaticAction* pAction)
 {
+  QOR_ASSERT(pAction);
+  if (pAction == nullptr)
+    return;
   _IncomingDiplomaticActions.PushBack(TScopedPtr<CIncomingDiplomaticAction>(new CIncomingDiplomaticAction(pAction)));
 }
 

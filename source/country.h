@@ -311,8 +311,8 @@ public:
     return _IncomingDiplomaticActions;
   }
   // Wraps the action (owned from here on) in a new incoming action and
-  // appends it. A null action is reported by the incoming action and kept
-  // as an empty one, as it would be.
+  // appends it. A null action is reported ("pAction") and not appended: an
+  // empty incoming action could never be answered.
   void AddIncomingDiplomaticAction(CDiplomaticAction* pAction);
   // Deletes every incoming action with its action.
   void ClearIncomingDiplomaticActions();

@@ -883,4 +883,10 @@ TEST_CASE("CCountry: incoming diplomatic actions are owned until cleared", "[cou
   England.ClearIncomingDiplomaticActions();
   CHECK(England.GetIncomingDiplomaticActions().IsEmpty());
   CHECK(nLive == 0);
+
+  // Nothing to answer: nothing waits.
+  CAssertCapture Capture;
+  England.AddIncomingDiplomaticAction(nullptr);
+  CHECK(Capture.Count("pAction") == 1);
+  CHECK(England.GetIncomingDiplomaticActions().IsEmpty());
 }
