@@ -48,6 +48,7 @@
 #include <cstdint>
 
 class CCountry;
+class CState;
 class CStrategicRegion;
 
 class CGameState : public CPersistent
@@ -105,6 +106,14 @@ public:
   void SetObservedTag(CCountryTag Tag) { _ObservedTag = Tag; }
   CCountryTag GetTensionScalingBaseCountry() const { return _TensionScalingBaseCountry; }
   CFixedPoint GetAverageMajorIC() const { return _AverageMajorIC; }
+
+  // Controllers -----------------------------------------------------------------
+
+  // Whether the tag's country runs under the AI, and whether a human player
+  // controls it. The humans and their controllers join the game state with
+  // the controllers; until then nobody plays, and the AI runs every country.
+  bool IsAIControlled(CCountryTag Tag) const { return !IsHumanTag(Tag); }
+  bool IsHumanTag(CCountryTag Tag) const { return false; }
 
   // Country links -------------------------------------------------------------
 
@@ -175,6 +184,11 @@ public:
   // ("nRegion") and gives null; any other index gives null silently.
   CStrategicRegion* GetStrategicRegion(int32_t nRegion) const;
 
+  // 1 <= id < GetNumberOfStates(): the state (entry 0 is never one); any
+  // other id gives null. The states join the game state with the map.
+  int32_t GetNumberOfStates() const { return _States.GetSize(); }
+  CState* GetState(int32_t nId) const { return nId >= 1 && nId < _States.GetSize() ? _States[nId] : nullptr; }
+
   // Country colours ---------------------------------------------------------
 
   // The colours kept for a name (a tag text), read from the colour file;
@@ -198,6 +212,7 @@ private:
 
   CSimpleRandom _AIRand;
   CQorArray<CStrategicRegion*> _StrategicRegions; // entry 0 never a region
+  CQorArray<CState*> _States;                     // by id; entry 0 never a state
   CQorArray<CCountry*> _Countries;                // owned
   CQorArray<CCountry*> _MajorCountries;
   CQorArray<int32_t> _CountryLinkIndices;

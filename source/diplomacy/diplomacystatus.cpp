@@ -31,6 +31,8 @@ void CDiplomacyStatus::ClearExileLinks()
   _HostedExiles.Clear();
 }
 
+void CDiplomacyStatus::Clear() { ClearExileLinks(); }
+
 void CDiplomacyStatus::LeaveHost()
 {
   if (!_HostingUs.IsValid())

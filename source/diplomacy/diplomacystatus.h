@@ -5,9 +5,14 @@
 // is a government in exile, and the governments in exile it hosts. Both ends
 // are kept in step: a host lists exactly the countries whose host it is.
 // Relations, wars, factions, subjects and the rest of a government in exile's
-// state (legitimacy, donations, leaders) join it with the relations code.
+// state (legitimacy, donations, leaders) join it with the relations code;
+// until then it answers the reads of IDiplomacyStatus as a country without
+// relations: no relation status toward anyone, no war, no enemies, no
+// faction.
 //
 // Changed on the main thread only; the queries are read from every thread.
+
+#include "diplomacy/idiplomacystatus.h"
 
 #include "countrytag.h"
 
@@ -15,7 +20,7 @@
 
 class CCountry;
 
-class CDiplomacyStatus
+class CDiplomacyStatus : public IDiplomacyStatus
 {
 public:
   // Country: the owner, which outlives the status.
@@ -36,6 +41,19 @@ public:
   // list, and the exiles it hosts lose their host.
   void ClearExileLinks();
 
+  // Drops everything the country holds toward others (the country's reset):
+  // so far its exile links, on both ends.
+  void Clear();
+
+  // IDiplomacyStatus.
+  const CQorArray<IRelation*, int>& GetAllActiveRelations() const override { return _ActiveRelations; }
+  bool HasSameNonNullFaction(ICountryTagRef Other) const override { return false; }
+  const IRelationStatus* GetRelationStatus(ICountryTagRef Other) const override { return nullptr; }
+  bool IsAtWar(int nMode) const override { return false; }
+  const CQorArray<CCountryTag>& GetEnemiesAtWar() const override { return _EnemiesAtWar; }
+  bool HasFactionMember(ICountryTagRef Other) const override { return false; }
+  bool IsFactionLeader() const override { return false; }
+
 private:
   // Leaves the host's list (order of the rest kept) and clears the host.
   void LeaveHost();
@@ -43,4 +61,7 @@ private:
   CCountry* _pCountry;
   CCountryTag _HostingUs;
   CQorArray<CCountryTag> _HostedExiles;
+  // Empty until the relations code keeps them.
+  CQorArray<IRelation*, int> _ActiveRelations;
+  CQorArray<CCountryTag> _EnemiesAtWar;
 };

@@ -25,6 +25,12 @@ class CRelationStatus : public IRelationStatus
 {
 public:
   bool HasWarRelation() const override { return _bWar; }
+  // The friends step reads wars and factions only.
+  bool HasMilitaryAccess() const override { return false; }
+  bool HasSecondAccess() const override { return false; }
+  bool IsTargetSubject() const override { return false; }
+  bool IsTargetOverlord() const override { return false; }
+  bool HasFriendlyRelation() const override { return false; }
   bool _bWar = false;
 };
 
@@ -61,11 +67,16 @@ public:
   const CQorArray<IRelation*, int>& GetAllActiveRelations() const override { return _ActiveRelations; }
   bool HasSameNonNullFaction(ICountryTagRef Other) const override;
   const IRelationStatus* GetRelationStatus(ICountryTagRef Other) const override;
+  bool IsAtWar(int nMode) const override { return false; }
+  const CQorArray<CCountryTag>& GetEnemiesAtWar() const override { return _NoEnemies; }
+  bool HasFactionMember(ICountryTagRef Other) const override { return HasSameNonNullFaction(Other); }
+  bool IsFactionLeader() const override { return false; }
 
   const CWorld& _World;
   int _nIndex;
   int _nFaction = 0; // 0: none
   CQorArray<IRelation*, int> _ActiveRelations;
+  CQorArray<CCountryTag> _NoEnemies;
   std::vector<CRelationStatus> _Statuses; // by the other country's index
   mutable int _nDiplomacyLookups = 0;
 };
