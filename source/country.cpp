@@ -1,9 +1,11 @@
 #include "country.h"
 
 #include "diplomacy/diplomacystatus.h"
+#include "technology/countrytechnology.h"
 
 CCountry::CCountry(CCountryTag Tag, const CString& sTagText)
-    : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this))
+    : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this)),
+      _pTechnology(new CCountryTechnology(*this))
 {
 }
 
@@ -19,3 +21,9 @@ CString CCountry::GetNameCapitalized() const
 const CDiplomacyStatus& CCountry::GetDiplomacyStatus() const { return *_pDiplomacyStatus; }
 
 CDiplomacyStatus& CCountry::AccessDiplomacyStatus() { return *_pDiplomacyStatus; }
+
+const CCountryTechnology& CCountry::GetTechnology() const { return *_pTechnology; }
+
+CCountryTechnology& CCountry::AccessTechnology() { return *_pTechnology; }
+
+bool CCountry::IsAtWar() const { return !_pDiplomacyStatus->GetEnemiesAtWarWith().IsEmpty(); }

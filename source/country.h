@@ -5,9 +5,10 @@
 // Everything else names a country by its CCountryTag.
 //
 // A country is a hub: most of its state lives in sub-objects it owns through
-// TScopedPtr (so far its diplomacy status; politics, production, technology,
-// intel and the rest join it with their subsystems), and in arrays of
-// pointers to objects owned elsewhere (states, units).
+// TScopedPtr (so far its diplomacy status and its research state; politics,
+// production, intel and the rest join it with their subsystems), and in
+// arrays of pointers to objects owned elsewhere (states, units, division
+// templates).
 //
 //   _Tag          the country's own tag: a link index, given by the game state
 //                 when it links the slot (SetTag)
@@ -28,8 +29,10 @@
 
 #include <cstdint>
 
+class CCountryTechnology;
 class CDiplomacyStatus;
 class CGameState;
+class CReferencedDivisionTemplate;
 class CState;
 
 class CCountry
@@ -65,6 +68,15 @@ public:
 
   const CDiplomacyStatus& GetDiplomacyStatus() const;
   CDiplomacyStatus& AccessDiplomacyStatus();
+  const CCountryTechnology& GetTechnology() const;
+  CCountryTechnology& AccessTechnology();
+
+  // At war with some country (the diplomacy status' enemies).
+  bool IsAtWar() const;
+
+  // The division templates the country may build and use, in order of
+  // addition (owned by the game state).
+  const CQorArray<CReferencedDivisionTemplate*>& GetDivisionTemplates() const { return _DivisionTemplates; }
 
 private:
   friend class CGameState; // writes _OriginalTag together with its lists
@@ -77,4 +89,6 @@ private:
   CQorArray<CState*> _OwnedStates; // not owned
   bool _bReservedDynamic = false;
   TScopedPtr<CDiplomacyStatus> _pDiplomacyStatus;
+  TScopedPtr<CCountryTechnology> _pTechnology;
+  CQorArray<CReferencedDivisionTemplate*> _DivisionTemplates;
 };

@@ -1,6 +1,7 @@
 #include "diplomacy/diplomacystatus.h"
 
 #include "country.h"
+#include "gamestate.h"
 
 #include "qor_core/assert.h"
 
@@ -44,4 +45,11 @@ void CDiplomacyStatus::LeaveHost()
       HostedExiles.RemoveRange(nIndex, nIndex + 1);
   }
   _HostingUs = CCountryTag();
+}
+
+void CDiplomacyStatus::SetFaction(CFaction* pFaction, bool bSetJoinDate)
+{
+  _pFaction = pFaction;
+  if (bSetJoinDate && CCurrentGameState::HasInstance())
+    _FactionJoinDate = CCurrentGameState::GetInstance()->GetCurrentDate();
 }

@@ -1,19 +1,28 @@
 #pragma once
 // CDiplomacyStatus: a country's diplomatic state, owned by its CCountry.
 //
-// So far it keeps the country's exile links: the country hosting it while it
-// is a government in exile, and the governments in exile it hosts. Both ends
-// are kept in step: a host lists exactly the countries whose host it is.
-// Relations, wars, factions, subjects and the rest of a government in exile's
-// state (legitimacy, donations, leaders) join it with the relations code.
+// So far it keeps:
+//   - the country's exile links: the country hosting it while it is a
+//     government in exile, and the governments in exile it hosts. Both ends
+//     are kept in step: a host lists exactly the countries whose host it is;
+//   - its faction, which the faction operations (faction.h) set for every
+//     member they add or remove, so that a faction's members and their
+//     statuses always agree, and the date of its last change of faction;
+//   - the caches the relations fill: its overlord, its subjects (in
+//     country-index order) and the countries it is at war with. Until the
+//     relations exist they stay empty.
+// Relations, wars and the rest of a government in exile's state (legitimacy,
+// donations, leaders) join it with the relations code.
 //
 // Changed on the main thread only; the queries are read from every thread.
 
 #include "countrytag.h"
+#include "gamedate.h"
 
 #include "qor_core/qorarray.h"
 
 class CCountry;
+class CFaction;
 
 class CDiplomacyStatus
 {
@@ -36,6 +45,19 @@ public:
   // list, and the exiles it hosts lose their host.
   void ClearExileLinks();
 
+  // The faction, null when none.
+  CFaction* GetFaction() const { return _pFaction; }
+  bool HasFaction() const { return _pFaction != nullptr; }
+  // Stores the faction (null: none); with bSetJoinDate the faction date
+  // becomes today, also when leaving. Only the faction operations call it.
+  void SetFaction(CFaction* pFaction, bool bSetJoinDate);
+  const CGameDate& GetFactionJoinDate() const { return _FactionJoinDate; }
+
+  // The overlord (the empty tag for none) and the subjects.
+  CCountryTag GetOverlord() const { return _Overlord; }
+  const CQorArray<CCountryTag>& GetSubjects() const { return _Subjects; }
+  const CQorArray<CCountryTag>& GetEnemiesAtWarWith() const { return _EnemiesAtWarWith; }
+
 private:
   // Leaves the host's list (order of the rest kept) and clears the host.
   void LeaveHost();
@@ -43,4 +65,9 @@ private:
   CCountry* _pCountry;
   CCountryTag _HostingUs;
   CQorArray<CCountryTag> _HostedExiles;
+  CFaction* _pFaction = nullptr; // not owned
+  CGameDate _FactionJoinDate;
+  CCountryTag _Overlord;
+  CQorArray<CCountryTag> _Subjects;
+  CQorArray<CCountryTag> _EnemiesAtWarWith;
 };
