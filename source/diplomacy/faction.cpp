@@ -93,6 +93,8 @@ void CFaction::RemoveMemberDirect(CCountry& Country, bool bRecalculateAccess)
 
 void CFaction::RemoveMember(CCountry& Country, bool bRecalculateAccess)
 {
+  // No successor is chosen yet (see the header): a leaving leader's place
+  // goes to the last member, which the removal moves to the front.
   RemoveMemberDirect(Country, bRecalculateAccess);
 }
 
