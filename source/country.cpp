@@ -7,13 +7,15 @@
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/incomingdiplomaticaction.h"
 #include "gamestate.h"
+#include "technology/countrytechnology.h"
 
 #include "qor_core/assert.h"
 
 #include <limits>
 
 CCountry::CCountry(CCountryTag Tag, const CString& sTagText)
-    : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this))
+    : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this)),
+      _pTechnology(new CCountryTechnology(*this))
 {
   Reset();
 }
@@ -271,3 +273,9 @@ void CCountry::AddIncomingDiplomaticAction(CDiplomaticAction* pAction)
 }
 
 void CCountry::ClearIncomingDiplomaticActions() { _IncomingDiplomaticActions.Clear(); }
+
+// Sub-objects ---------------------------------------------------------------------------
+
+const CCountryTechnology& CCountry::GetTechnology() const { return *_pTechnology; }
+
+CCountryTechnology& CCountry::AccessTechnology() { return *_pTechnology; }

@@ -4,10 +4,11 @@
 // object (the null country) that loops from index 0 visit like any other.
 // Everything else names a country by its CCountryTag.
 //
-// A country is a hub: most of its state lives in sub-objects it owns (so far
-// its diplomacy status and its AI; politics, production, technology, intel
-// and the rest join it with their subsystems), and in arrays of pointers to
-// objects owned elsewhere (states, units).
+// A country is a hub: most of its state lives in sub-objects it owns through
+// TScopedPtr (so far its diplomacy status, its research state and its AI;
+// politics, production, intel and the rest join it with their subsystems),
+// and in arrays of pointers to objects owned elsewhere (states, units,
+// division templates).
 //
 //   _Tag          the country's own tag: a link index, given by the game state
 //                 when it links the slot (SetTag)
@@ -56,6 +57,7 @@ class CArmy;
 class CCountryAI;
 class CDecisionStatus;
 class CDeploymentStatus;
+class CCountryTechnology;
 class CDiplomacyStatus;
 class CDiplomaticAction;
 class CGameState;
@@ -69,8 +71,8 @@ class CNationalFocusStatus;
 class CPoliticalStatus;
 class CProductionStatus;
 class CRailwayGun;
+class CReferencedDivisionTemplate;
 class CState;
-class CTechnology;
 class IDiplomacyStatus;
 class IRelationStatus;
 
@@ -172,7 +174,7 @@ public:
   // IsAIControlled, or the developer console's "human_ai" switch (AI for
   // human countries too), which is off until the console commands exist.
   bool IsAIControlledOrForced() const;
-  // A human player of the game state controls the tag (CGameState::IsHumanTag).
+  // A human player of the game state controls the tag (CGameState::IsHumanCountry).
   bool IsHumanControlled() const;
 
   // Diplomacy --------------------------------------------------------------------
@@ -353,12 +355,19 @@ public:
 
   // Sub-objects ---------------------------------------------------------------------------
 
+  // The research state, made with the country.
+  const CCountryTechnology& GetTechnology() const;
+  CCountryTechnology& AccessTechnology();
+
+  // The division templates the country may build and use, in order of
+  // addition (owned by the game state).
+  const CQorArray<CReferencedDivisionTemplate*>& GetDivisionTemplates() const { return _DivisionTemplates; }
+
   // Null before Initialize and after Reset.
   const CCountryAI* GetAI() const { return _pAI.GetRaw(); }
   CCountryAI* GetAI() { return _pAI.GetRaw(); }
   // The status objects of subsystems still to come: null until each
   // subsystem makes its object with the country (the country then owns it).
-  CTechnology* GetTechnology() const { return _pTechnology; }
   CProductionStatus* GetProductionStatus() const { return _pProductionStatus; }
   CDeploymentStatus* GetDeploymentStatus() const { return _pDeploymentStatus; }
   CPoliticalStatus* GetPoliticalStatus() const { return _pPoliticalStatus; }
@@ -504,8 +513,9 @@ private:
   TScopedPtr<CDiplomacyStatus> _pDiplomacyStatus;
   const IDiplomacyStatus* _pDiplomacyStandIn = nullptr; // not owned
   TScopedPtr<CCountryAI> _pAI;
+  TScopedPtr<CCountryTechnology> _pTechnology;
+  CQorArray<CReferencedDivisionTemplate*> _DivisionTemplates;
   // Not made yet (see the accessors); never deleted while they stay null.
-  CTechnology* _pTechnology = nullptr;
   CProductionStatus* _pProductionStatus = nullptr;
   CDeploymentStatus* _pDeploymentStatus = nullptr;
   CPoliticalStatus* _pPoliticalStatus = nullptr;

@@ -42,7 +42,7 @@ bool CCountry::IsAIControlledOrForced() const
 bool CCountry::IsHumanControlled() const
 {
   const CGameState* pGameState = CCurrentGameState::GetInstance();
-  return pGameState != nullptr && pGameState->IsHumanTag(_Tag);
+  return pGameState != nullptr && pGameState->IsHumanCountry(_Tag);
 }
 
 // War and factions ---------------------------------------------------------------------------

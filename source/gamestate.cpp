@@ -3,6 +3,13 @@
 #include "country.h"
 #include "countrydatabase.h"
 #include "defines_game.h"
+#include "difficulty_settings.h"
+#include "diplomacy/faction.h"
+#include "diplomacy/worldthreat.h"
+#include "navalcombatresults.h"
+#include "sunkconvoyinfo.h"
+#include "technology/technologysharinggroup.h"
+#include "units/divisiontemplate.h"
 
 #include "qor_core/assert.h"
 
@@ -19,6 +26,7 @@ constexpr float BUILT_IN_GAME_SPEED_SECONDS[] = {2.0f, 0.5f, 0.2f, 0.1f, 0.0f};
 } // namespace
 
 CGameState::CGameState()
+    : _ReservedHuman(CString(), CString(), CHuman::RESERVED_MACHINE, false), _pWorldThreat(new CWorldThreat())
 {
   CGameState*& pInstance = CCurrentGameState::_pInstance;
   QOR_ASSERT_MSG(pInstance == nullptr, "_pInstance == nullptr");
@@ -26,11 +34,19 @@ CGameState::CGameState()
     pInstance = this;
   _AIRand.Seed(AI_RANDOM_DEFAULT_SEED);
   _StrategicRegions.PushBack(nullptr);
+  _UnitLeaders.PushBack(NOID);
   UpdateDateCache();
 }
 
 CGameState::~CGameState()
 {
+  // Before the countries: factions and groups name them.
+  _Factions.DeleteAll();
+  _TechnologySharingGroups.DeleteAll();
+  _DifficultySettingItems.DeleteAll();
+  _ReferencedDivisionTemplates.DeleteAll();
+  _SunkConvoys.DeleteAll();
+  _NavalCombatResults.DeleteAll();
   _Countries.DeleteAll();
   if (CCurrentGameState::_pInstance == this)
     CCurrentGameState::_pInstance = nullptr;
@@ -56,6 +72,10 @@ void CGameState::SetupCountries()
     _Countries.PushBack(new CCountry(CCountryTag(i), sTag));
   }
   _CountriesForOriginalTags.Resize(nCount);
+  // Every country starts under the AI.
+  _CountryControllersEnable.Resize(nCount, true);
+  _HumanControllersCount.Resize(nCount, 0);
+  _GroupsInCountries.Resize(nCount);
 }
 
 const CCountry* CGameState::GetCountryByIndex(int32_t nIndex) const

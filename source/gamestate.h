@@ -29,27 +29,65 @@
 // The date: SetCurrentDate (and the hourly tick) keep five calendar values
 // of the current date cached beside it.
 //
+// Humans and controllers (gamestatecontrollers.cpp). The humans are the
+// players, in joining order. Per country index the game state keeps whether
+// the country has a controller at all (a human or the AI; without one nobody
+// runs it) and how many humans control it: a country whose controller is
+// enabled and whose count is 0 is played by the AI. SetupCountries sizes both
+// tables, enabling every controller. In a local game a country has at most
+// one human controller; in a network game (the session has a server) each
+// player counts. Every machine changes them at the same tick through the
+// controller commands (controlcommands.h); the synchronisation check compares
+// GetControllersChecksum.
+//
+// Settings and groups (gamestategroups.cpp): the game-play settings, the
+// custom difficulty items, the technology sharing groups, ten control groups
+// per country, the custom province selection groups (sets of province ids by
+// colour index), the referenced division templates and the factions. The
+// game state owns the items, groups, templates and factions.
+//
+// Records (gamestaterecords.cpp): sunk convoys by month, naval battle
+// results by province, unit leaders by leader index (entry 0 is the null id)
+// and the local player's units, each once.
+//
 // The game state is changed on the main thread only. The parallel passes of
 // the tick read it from worker threads without locks; the link lookups only
 // read. GetAIRandom is drawn on the host only.
 
+#include "controlgroupdata.h"
 #include "countrycolors.h"
 #include "countrytag.h"
 #include "gamedate.h"
+#include "gameplaysettings.h"
+#include "human.h"
+#include "savegamemeta.h"
 
+#include "karvanelib/id.h"
 #include "karvanelib/random.h"
 #include "qor_parser/persistent.h"
 
 #include "qor_core/fixed.h"
 #include "qor_core/qor_robin_hood_table.h"
+#include "qor_core/qor_scopedptr.h"
 #include "qor_core/qorarray.h"
 #include "qor_core/text.h"
 
 #include <cstdint>
 
 class CCountry;
+class CDifficultySettingItem;
+class CFaction;
+class CModifier;
+class CNavalCombatResults;
+class CReferencedDivisionTemplate;
 class CState;
 class CStrategicRegion;
+class CSunkConvoyInfo;
+class CTechnologySharingGroup;
+class CThreatSource;
+class CUnit;
+class CUnitLeader;
+class CWorldThreat;
 
 class CGameState : public CPersistent
 {
@@ -106,14 +144,6 @@ public:
   void SetObservedTag(CCountryTag Tag) { _ObservedTag = Tag; }
   CCountryTag GetTensionScalingBaseCountry() const { return _TensionScalingBaseCountry; }
   CFixedPoint GetAverageMajorIC() const { return _AverageMajorIC; }
-
-  // Controllers -----------------------------------------------------------------
-
-  // Whether the tag's country runs under the AI, and whether a human player
-  // controls it. The humans and their controllers join the game state with
-  // the controllers; until then nobody plays, and the AI runs every country.
-  bool IsAIControlled(CCountryTag Tag) const { return !IsHumanTag(Tag); }
-  bool IsHumanTag(CCountryTag Tag) const { return false; }
 
   // Country links -------------------------------------------------------------
 
@@ -189,6 +219,197 @@ public:
   int32_t GetNumberOfStates() const { return _States.GetSize(); }
   CState* GetState(int32_t nId) const { return nId >= 1 && nId < _States.GetSize() ? _States[nId] : nullptr; }
 
+  // Humans and controllers ----------------------------------------------------
+
+  const CQorArray<CHuman>& GetHumans() const { return _Humans; }
+  // -2: the reserved human; -1: the null human; else the first human with
+  // the machine id, or the null human.
+  const CHuman& GetHuman(int32_t nMachineId) const;
+  // The first human of the local machine (the current session's), or the
+  // null human.
+  const CHuman& GetLocalHuman() const;
+  // The first human playing the tag (same link or same country), or null.
+  const CHuman* FindHumanByCountry(CCountryTag Tag) const;
+  bool IsHumanCountry(CCountryTag Tag) const { return FindHumanByCountry(Tag) != nullptr; }
+  // Some human plays on the local machine.
+  bool IsLocalPlayerHuman() const;
+  // Every human is ready and in sync (flags 4 and 8), or is the host while
+  // bHostCounts; true without humans.
+  bool AreAllHumansReady(bool bHostCounts) const;
+  // Appends a copy; on the host the session is told who joined.
+  void AddHuman(const CHuman& Human);
+  // Removes the first human with the same machine id; on the host the
+  // session is told who left.
+  void RemoveHuman(const CHuman& Human);
+
+  // The controller enabled and no human controller; outside the tables: no
+  // human plays the tag.
+  bool IsAIControlled(CCountryTag Tag) const;
+  // False outside the table.
+  bool IsCountryControllerEnabled(CCountryTag Tag) const;
+  // 0 outside the table.
+  int32_t GetHumanControllersCount(CCountryTag Tag) const;
+  // One more human controller (in a local game at most one). An empty tag
+  // or one outside the table is reported and changes nothing.
+  void AddHumanController(CCountryTag Tag);
+  // One human controller less. A count that is not positive is reported and
+  // still decremented (reported again when it falls below 0).
+  void RemoveHumanController(CCountryTag Tag);
+  // No human controller; an empty tag or one outside the table is reported.
+  void ClearHumanController(CCountryTag Tag);
+  void ClearAllHumanControllers();
+  // An empty tag or one outside the table is reported and changes nothing.
+  // (A country that loses its controller is to leave a running peace
+  // conference; that step comes with the conferences.)
+  void SetCountryControllerEnabled(CCountryTag Tag, bool bEnabled);
+  // Puts every country with a controller but no human under the AI, repairs
+  // counts that name humans who do not exist (reported), and posts through
+  // the current session a no-controller command for each country whose
+  // controller is disabled (none without a session).
+  void SyncControllers();
+  // The humans take over the pinned strategic regions the save meta holds
+  // for their user names.
+  void RestoreHumansPinnedRegions();
+  // Over the countries with a controller: the sum of human count * index.
+  int32_t GetControllersChecksum() const;
+  // One line per country with human controllers or a disabled controller:
+  // "<index>. <tag>: <count> (disabled)".
+  CString GetControllersReport() const;
+
+  const SSaveGameMeta& GetSaveMeta() const { return _SaveMeta; }
+  SSaveGameMeta& AccessSaveMeta() { return _SaveMeta; }
+
+  // World threat --------------------------------------------------------------
+
+  // Adds (or updates) a threat source of the tag's country dated today; the
+  // world-threat log, while on, gets a line for each, written before the
+  // amount is held to -100..100.
+  void AddWorldThreat(CCountryTag Tag, CFixedPoint Amount, const CString& sReason, int32_t nDays, CCountryTag Target);
+  void UpdateWorldThreat(CCountryTag Tag, CFixedPoint Amount, const CString& sReason, CCountryTag Target);
+  // 0 to 1.
+  CFixedPoint GetWorldTension() const;
+  // 0 to 100; 0 for the empty tag and outside the table.
+  CFixedPoint GetThreatGeneratedBy(CCountryTag Tag) const;
+  const CQorArray<CThreatSource*>& GetWorldThreatSources() const;
+  const CWorldThreat& GetWorldThreat() const;
+  CWorldThreat& AccessWorldThreat();
+  // The process-wide world-threat log switch; off at start.
+  static void SetWorldThreatLogEnabled(bool bEnabled);
+  static bool IsWorldThreatLogEnabled();
+
+  // Settings and groups -------------------------------------------------------
+
+  static constexpr int32_t NUM_CONTROL_GROUPS = 10;
+
+  const CGamePlaySettings& GetGamePlaySettings() const { return _GamePlaySettings; }
+  CGamePlaySettings& AccessGamePlaySettings() { return _GamePlaySettings; }
+
+  // One item per setting of the difficulty-setting database from index 1.
+  // Items already there are reported and kept; a second set is appended.
+  void InitDifficultySettings();
+  // Destroys the items, then InitDifficultySettings.
+  void ReinitDifficultySettings();
+  const CQorArray<CDifficultySettingItem*>& GetDifficultySettingItems() const { return _DifficultySettingItems; }
+  // The first item whose key has the same length and bytes, or null.
+  CDifficultySettingItem* FindDifficultySettingItem(const CString& sKey) const;
+  // Adds, in order, the modifier of every item that applies to the tag.
+  void ApplyDifficultyModifiers(CModifier& Modifier, CCountryTag Tag) const;
+  // Some item above 0 lists the original tag of the tag's country.
+  bool HasCustomDifficultyFor(CCountryTag Tag) const;
+  // Some item is above 0.
+  bool HasAnyCustomDifficulty() const;
+
+  const CQorArray<CTechnologySharingGroup*>& GetTechnologySharingGroups() const { return _TechnologySharingGroups; }
+  // The first group whose template's id has the same length and bytes.
+  CTechnologySharingGroup* FindTechnologySharingGroup(const CString& sId) const;
+  // Makes the group from its template on first use (an id the database does
+  // not know is reported, "Unknown technology sharing group id: <id>", and
+  // adds nothing), then adds the country to it and to its research state.
+  void AddToTechnologySharingGroup(CCountryTag Tag, const CString& sId);
+  // Nothing when there is no group of the id.
+  void RemoveFromTechnologySharingGroup(CCountryTag Tag, const CString& sId);
+
+  // Group 0..9 of the tag's country; outside either range reported and a
+  // shared empty group.
+  const CQorArray<SControlGroupData>& GetControlGroup(int32_t nGroup, CCountryTag Tag) const;
+  // Replaces the group; outside either range reported and nothing changes.
+  void SetControlGroup(int32_t nGroup, CCountryTag Tag, const CQorArray<SControlGroupData>& Entries);
+  // Whether nGroup is 0..9; a tag outside the table is reported.
+  bool IsValidControlGroupIndex(int32_t nGroup, CCountryTag Tag) const;
+
+  // The number of colours is fixed by the game's set-up; growing keeps the
+  // sets, shrinking drops the last ones.
+  void SetNumberOfCustomProvinceSelectionGroups(int32_t nCount);
+  int32_t GetNumberOfCustomProvinceSelectionGroups() const { return _CustomProvinceSelectionGroups.GetSize(); }
+  // The set of a colour; outside the groups an empty set.
+  const CQorRobinHoodTable<int32_t>& GetCustomProvinceSelectionGroup(int32_t nColor) const;
+  // A colour outside the groups changes nothing; an id is held once.
+  void AddToCustomProvinceSelectionGroup(int32_t nProvinceId, int32_t nColor);
+  void RemoveFromCustomProvinceSelectionGroup(int32_t nProvinceId, int32_t nColor);
+  // A colour outside the groups is reported.
+  void ClearCustomProvinceSelectionGroup(int32_t nColor);
+
+  // A new template registered under a new id and listed.
+  CReferencedDivisionTemplate* CreateReferencedDivisionTemplate();
+  const CQorArray<CReferencedDivisionTemplate*>& GetReferencedDivisionTemplates() const
+  {
+    return _ReferencedDivisionTemplates;
+  }
+  // Unlists and destroys the template, which its countries must have
+  // dropped (reported otherwise).
+  void RemoveReferencedDivisionTemplate(CReferencedDivisionTemplate* pTemplate);
+
+  const CQorArray<CFaction*>& GetFactions() const { return _Factions; }
+  // A faction led by the tag's country, registered under a new id; the
+  // leader's subjects join it (each, when it is the local player's, told by
+  // a pop-up). Null for the empty tag and a tag without a country.
+  CFaction* CreateFaction(CCountryTag Leader, const CString& sName);
+  // The tag's subjects in the faction leave it, then the tag's country; a
+  // faction left without members is removed. True.
+  bool RemoveFactionMember(CCountryTag Tag, CFaction& Faction);
+  // Unlists the faction, detaches its members and destroys it; a faction
+  // the game state does not hold is reported and left alone.
+  void RemoveFaction(CFaction* pFaction);
+  // Only when the member is the local player's country.
+  void SendFactionCreatedMessage(CCountryTag Member, CCountryTag Leader, const CString& sFactionName) const;
+  // The faction of the tag's country, or null.
+  CFaction* GetFactionOfMemberTag(CCountryTag Tag) const;
+
+  // Records --------------------------------------------------------------------
+
+  // Adds the count to this month's record of the pair (same links or same
+  // countries), or starts one.
+  void AddSunkConvoy(int32_t nCount, CCountryTag First, CCountryTag Second);
+  const CQorArray<CSunkConvoyInfo*>& GetSunkConvoys() const { return _SunkConvoys; }
+  // Takes the result over; listed in order and by its province.
+  void AddNavalCombatResult(CNavalCombatResults* pResult);
+  const CQorArray<CNavalCombatResults*>& GetNavalCombatResults() const { return _NavalCombatResults; }
+  // The results of the province's battles; one shared empty array for none.
+  const CQorArray<CNavalCombatResults*>& GetNavalCombatResultsFor(int32_t nProvinceId) const;
+
+  // Lists a registered leader once and gives it its index; a leader that is
+  // not registered is reported (its id is still taken); null adds nothing.
+  void AddUnitLeader(CUnitLeader* pLeader);
+  // The leader listed at the index, null for the null id or a leader that is
+  // gone; an index outside the list is reported and gives null.
+  CUnitLeader* GetUnitLeader(int32_t nIndex) const;
+  const CQorArray<CID>& GetUnitLeaders() const { return _UnitLeaders; }
+
+  const CQorArray<CUnit*>& GetPlayerUnits() const { return _PlayerUnits; }
+  // Appends unless listed.
+  void AddPlayerUnit(CUnit* pUnit);
+  // Removes the first occurrence; the order of the rest is kept.
+  void RemovePlayerUnit(CUnit* pUnit);
+  // Keeps, in order, the units of other kinds (selectable.h).
+  void RemovePlayerUnitsOf(int32_t nKind);
+
+  // Counters --------------------------------------------------------------------
+
+  // The next id of a land combat (type 62) and of a navy (type 61); safe
+  // from worker threads.
+  CID NewLandCombatId();
+  CID NewNavyId();
+
   // Country colours ---------------------------------------------------------
 
   // The colours kept for a name (a tag text), read from the colour file;
@@ -233,6 +454,33 @@ private:
   CFixedPoint _AverageMajorIC;
   CQorRobinHoodTable<CString, CCountryColors> _CountryColorsByName; // FNV-1 of the name
   CQorArray<CQorArray<CCountryTag>> _CountriesForOriginalTags; // by country index
+
+  struct SCountryControlGroups
+  {
+    CQorArray<SControlGroupData> _Groups[NUM_CONTROL_GROUPS];
+  };
+
+  SSaveGameMeta _SaveMeta;
+  CQorArray<CHuman> _Humans;
+  CHuman _NullHuman;
+  CHuman _ReservedHuman;
+  CQorArray<bool> _CountryControllersEnable;  // by country index
+  CQorArray<int8_t> _HumanControllersCount;   // by country index, never negative
+  TScopedPtr<CWorldThreat> _pWorldThreat;
+  CGamePlaySettings _GamePlaySettings;
+  CQorArray<CDifficultySettingItem*> _DifficultySettingItems;       // owned
+  CQorArray<CTechnologySharingGroup*> _TechnologySharingGroups;     // owned
+  CQorArray<SCountryControlGroups> _GroupsInCountries;              // by country index
+  CQorArray<CQorRobinHoodTable<int32_t>> _CustomProvinceSelectionGroups; // by colour index
+  CQorArray<CReferencedDivisionTemplate*> _ReferencedDivisionTemplates; // owned
+  CQorArray<CFaction*> _Factions;                                   // owned
+  CQorArray<CSunkConvoyInfo*> _SunkConvoys;                         // owned
+  CQorArray<CNavalCombatResults*> _NavalCombatResults;              // owned
+  CQorRobinHoodTable<int32_t, CQorArray<CNavalCombatResults*>> _NavalCombatResultsByKey; // by province
+  CQorArray<CID> _UnitLeaders;                                      // entry 0 the null id
+  CQorArray<CUnit*> _PlayerUnits;
+  int32_t _nLandCombatId = 0;
+  int32_t _nNavyId = 0;
   bool _bIsLoadedGame = false;
   bool _bIsLoading = false;
   bool _bTutorial = false;
@@ -255,6 +503,10 @@ public:
   static CGameState* AccessInstance();
   // Whether a game state exists, without a report.
   static bool HasInstance() { return _pInstance != nullptr; }
+  // Makes another game state current (null: none), for whoever keeps
+  // several in one process. A game state made while none is current becomes
+  // current by itself.
+  static void SetInstance(CGameState* pGameState) { _pInstance = pGameState; }
   // False without a game state, silently.
   static bool HasGameStarted() { return _pInstance != nullptr && _pInstance->HasGameStarted(); }
 

@@ -1,6 +1,8 @@
 #include "diplomacy/diplomacystatus.h"
 
 #include "country.h"
+#include "diplomacy/faction.h"
+#include "gamestate.h"
 
 #include "qor_core/assert.h"
 
@@ -47,3 +49,22 @@ void CDiplomacyStatus::LeaveHost()
   }
   _HostingUs = CCountryTag();
 }
+
+void CDiplomacyStatus::SetFaction(CFaction* pFaction, bool bSetJoinDate)
+{
+  _pFaction = pFaction;
+  if (bSetJoinDate && CCurrentGameState::HasInstance())
+    _FactionJoinDate = CCurrentGameState::GetInstance()->GetCurrentDate();
+}
+
+bool CDiplomacyStatus::HasFactionMember(ICountryTagRef Other) const
+{
+  if (_pFaction == nullptr)
+    return false;
+  for (const CCountry* pMember : _pFaction->GetMembers())
+    if (pMember->GetTag().GetIndex() == Other.GetIndex())
+      return true;
+  return false;
+}
+
+bool CDiplomacyStatus::IsFactionLeader() const { return _pFaction != nullptr && _pFaction->GetLeader() == _pCountry; }

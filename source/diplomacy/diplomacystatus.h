@@ -1,24 +1,32 @@
 #pragma once
 // CDiplomacyStatus: a country's diplomatic state, owned by its CCountry.
 //
-// So far it keeps the country's exile links: the country hosting it while it
-// is a government in exile, and the governments in exile it hosts. Both ends
-// are kept in step: a host lists exactly the countries whose host it is.
-// Relations, wars, factions, subjects and the rest of a government in exile's
-// state (legitimacy, donations, leaders) join it with the relations code;
-// until then it answers the reads of IDiplomacyStatus as a country without
-// relations: no relation status toward anyone, no war, no enemies, no
-// faction.
+// So far it keeps:
+//   - the country's exile links: the country hosting it while it is a
+//     government in exile, and the governments in exile it hosts. Both ends
+//     are kept in step: a host lists exactly the countries whose host it is;
+//   - its faction, which the faction operations (faction.h) set for every
+//     member they add or remove, so that a faction's members and their
+//     statuses always agree, and the date of its last change of faction;
+//   - the caches the relations fill: its overlord, its subjects (in
+//     country-index order) and the countries it is at war with. Until the
+//     relations exist they stay empty.
+// Relations, wars and the rest of a government in exile's state (legitimacy,
+// donations, leaders) join it with the relations code; until then it answers
+// the reads of IDiplomacyStatus from what it keeps: no relation status toward
+// anyone, at war while its enemies list is not empty.
 //
 // Changed on the main thread only; the queries are read from every thread.
 
 #include "diplomacy/idiplomacystatus.h"
 
 #include "countrytag.h"
+#include "gamedate.h"
 
 #include "qor_core/qorarray.h"
 
 class CCountry;
+class CFaction;
 
 class CDiplomacyStatus : public IDiplomacyStatus
 {
@@ -45,14 +53,27 @@ public:
   // so far its exile links, on both ends.
   void Clear();
 
+  // The faction, null when none.
+  CFaction* GetFaction() const { return _pFaction; }
+  bool HasFaction() const { return _pFaction != nullptr; }
+  // Stores the faction (null: none); with bSetJoinDate the faction date
+  // becomes today, also when leaving. Only the faction operations call it.
+  void SetFaction(CFaction* pFaction, bool bSetJoinDate);
+  const CGameDate& GetFactionJoinDate() const { return _FactionJoinDate; }
+
+  // The overlord (the empty tag for none) and the subjects.
+  CCountryTag GetOverlord() const { return _Overlord; }
+  const CQorArray<CCountryTag>& GetSubjects() const { return _Subjects; }
+
   // IDiplomacyStatus.
   const CQorArray<IRelation*, int>& GetAllActiveRelations() const override { return _ActiveRelations; }
-  bool HasSameNonNullFaction(ICountryTagRef Other) const override { return false; }
+  bool HasSameNonNullFaction(ICountryTagRef Other) const override { return HasFactionMember(Other); }
   const IRelationStatus* GetRelationStatus(ICountryTagRef Other) const override { return nullptr; }
-  bool IsAtWar(int nMode) const override { return false; }
+  // Mode 1 counts war relations, which the relations code keeps: none yet.
+  bool IsAtWar(int nMode) const override { return nMode == 0 && !_EnemiesAtWar.IsEmpty(); }
   const CQorArray<CCountryTag>& GetEnemiesAtWar() const override { return _EnemiesAtWar; }
-  bool HasFactionMember(ICountryTagRef Other) const override { return false; }
-  bool IsFactionLeader() const override { return false; }
+  bool HasFactionMember(ICountryTagRef Other) const override;
+  bool IsFactionLeader() const override;
 
 private:
   // Leaves the host's list (order of the rest kept) and clears the host.
@@ -61,6 +82,10 @@ private:
   CCountry* _pCountry;
   CCountryTag _HostingUs;
   CQorArray<CCountryTag> _HostedExiles;
+  CFaction* _pFaction = nullptr; // not owned
+  CGameDate _FactionJoinDate;
+  CCountryTag _Overlord;
+  CQorArray<CCountryTag> _Subjects;
   // Empty until the relations code keeps them.
   CQorArray<IRelation*, int> _ActiveRelations;
   CQorArray<CCountryTag> _EnemiesAtWar;

@@ -576,3 +576,19 @@ TEST_CASE("Reconnecting", "[session]")
     CHECK(aMachines == std::vector<int32_t>{1, 2});
   }
 }
+
+TEST_CASE("The session keeps the names of the players who joined, and the hosted game's player count", "[session]")
+{
+  CSession Session;
+  Session.OnPlayerJoined("anna");
+  Session.OnPlayerJoined("bert");
+  Session.OnPlayerJoined("anna");
+  CHECK(Session.GetGameInformation()._nPlayers == 3);
+
+  Session.OnPlayerLeft("anna");
+  Session.OnPlayerLeft("carl"); // never joined
+  REQUIRE(Session.GetPlayerNames().GetSize() == 2);
+  CHECK(Session.GetPlayerNames()[0] == "bert");
+  CHECK(Session.GetPlayerNames()[1] == "anna");
+  CHECK(Session.GetGameInformation()._nPlayers == 2);
+}

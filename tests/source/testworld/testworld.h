@@ -22,7 +22,8 @@
 //
 // The world owns the country database and the game state, and makes both the
 // current instances: one world at a time, and no other database or game state
-// beside it.
+// beside it, except a second machine's game state of a CTestNetwork
+// (testnetwork.h), which switches between the two.
 
 #include "country.h"
 #include "countrydatabase.h"

@@ -1,0 +1,3 @@
+#include "characters/unitleader.h"
+
+CUnitLeader::~CUnitLeader() = default;
