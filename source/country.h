@@ -5,7 +5,9 @@
 // Everything else names a country by its CCountryTag.
 //
 // A country is a hub: most of its state lives in sub-objects it owns through
-// TScopedPtr (so far its diplomacy status; politics, production, technology,
+// TScopedPtr (so far its diplomacy status, its character roster and the
+// store of its script variables, bound to the country table of built-in
+// variables; politics, production, technology,
 // intel and the rest join it with their subsystems), and in arrays of
 // pointers to objects owned elsewhere (states, units).
 //
@@ -28,9 +30,11 @@
 
 #include <cstdint>
 
+class CCountryCharacters;
 class CDiplomacyStatus;
 class CGameState;
 class CState;
+class CVariables;
 
 class CCountry
 {
@@ -66,6 +70,12 @@ public:
   const CDiplomacyStatus& GetDiplomacyStatus() const;
   CDiplomacyStatus& AccessDiplomacyStatus();
 
+  const CCountryCharacters& GetCountryCharacters() const;
+  CCountryCharacters& AccessCountryCharacters();
+
+  const CVariables& GetVariables() const;
+  CVariables& AccessVariables();
+
 private:
   friend class CGameState; // writes _OriginalTag together with its lists
 
@@ -77,4 +87,6 @@ private:
   CQorArray<CState*> _OwnedStates; // not owned
   bool _bReservedDynamic = false;
   TScopedPtr<CDiplomacyStatus> _pDiplomacyStatus;
+  TScopedPtr<CCountryCharacters> _pCountryCharacters;
+  TScopedPtr<CVariables> _pVariables;
 };

@@ -3,6 +3,10 @@
 #include "country.h"
 #include "countrydatabase.h"
 #include "defines_game.h"
+#include "dynamicvariables.h"
+#include "state.h"
+#include "strategicregion.h"
+#include "variables.h"
 
 #include "qor_core/assert.h"
 
@@ -18,7 +22,7 @@ constexpr int32_t AI_RANDOM_DEFAULT_SEED = 5489;
 constexpr float BUILT_IN_GAME_SPEED_SECONDS[] = {2.0f, 0.5f, 0.2f, 0.1f, 0.0f};
 } // namespace
 
-CGameState::CGameState()
+CGameState::CGameState() : _pVariables(new CVariables(&GlobalDynamicVariables()))
 {
   CGameState*& pInstance = CCurrentGameState::_pInstance;
   QOR_ASSERT_MSG(pInstance == nullptr, "_pInstance == nullptr");
@@ -26,11 +30,15 @@ CGameState::CGameState()
     pInstance = this;
   _AIRand.Seed(AI_RANDOM_DEFAULT_SEED);
   _StrategicRegions.PushBack(nullptr);
+  _States.PushBack(nullptr);
   UpdateDateCache();
 }
 
 CGameState::~CGameState()
 {
+  ClearPendingEvents();
+  _States.DeleteAll();
+  _StrategicRegions.DeleteAll();
   _Countries.DeleteAll();
   if (CCurrentGameState::_pInstance == this)
     CCurrentGameState::_pInstance = nullptr;
@@ -154,6 +162,50 @@ CStrategicRegion* CGameState::GetStrategicRegion(int32_t nRegion) const
   if (nRegion < 1 || nRegion >= _StrategicRegions.GetSize())
     return nullptr;
   return _StrategicRegions[nRegion];
+}
+
+void CGameState::AddStrategicRegion(CStrategicRegion* pRegion)
+{
+  const int32_t nIndex = pRegion != nullptr ? pRegion->GetIndex() : 0;
+  const bool bFree = nIndex > 0 && (nIndex >= _StrategicRegions.GetSize() || _StrategicRegions[nIndex] == nullptr);
+  QOR_ASSERT_MSG(bFree, "AddStrategicRegion: no free index");
+  if (!bFree)
+  {
+    delete pRegion;
+    return;
+  }
+  if (nIndex >= _StrategicRegions.GetSize())
+    _StrategicRegions.Resize(nIndex + 1, nullptr);
+  _StrategicRegions[nIndex] = pRegion;
+}
+
+const CState* CGameState::GetState(int32_t nState) const
+{
+  if (nState < 1 || nState >= _States.GetSize())
+    return nullptr;
+  return _States[nState];
+}
+
+CState* CGameState::AccessState(int32_t nState)
+{
+  if (nState < 1 || nState >= _States.GetSize())
+    return nullptr;
+  return _States[nState];
+}
+
+void CGameState::AddState(CState* pState)
+{
+  const int32_t nId = pState != nullptr ? pState->GetId() : 0;
+  const bool bFree = nId > 0 && (nId >= _States.GetSize() || _States[nId] == nullptr);
+  QOR_ASSERT_MSG(bFree, "AddState: no free id");
+  if (!bFree)
+  {
+    delete pState;
+    return;
+  }
+  if (nId >= _States.GetSize())
+    _States.Resize(nId + 1, nullptr);
+  _States[nId] = pState;
 }
 
 void CGameState::SetCountryColors(const CString& sName, const CCountryColors& Colors)
