@@ -106,13 +106,26 @@ CEventScope& CEventScope::operator=(const CEventScope& Other)
   for (TScopedPtr<CEventScope>* pOwned : {&_pOwnedRoot, &_pOwnedFrom, &_pOwnedPrev})
   {
     const CEventScope* pScope = pOwned->GetRaw();
-    if (pScope != nullptr && pScope != _pRoot && pScope != _pFrom && pScope != _pPrev)
+    if (pScope != nullptr && !pScope->HoldsScope(_pRoot, 0) && !pScope->HoldsScope(_pFrom, 0) &&
+        !pScope->HoldsScope(_pPrev, 0))
       pOwned->Reset();
   }
   return *this;
 }
 
 CEventScope::~CEventScope() = default;
+
+bool CEventScope::HoldsScope(const CEventScope* pScope, int32_t nDepth) const
+{
+  if (pScope == this)
+    return true;
+  if (nDepth > MAX_SCOPES_IN_LOOP)
+    return false;
+  for (const TScopedPtr<CEventScope>* pOwned : {&_pOwnedRoot, &_pOwnedFrom, &_pOwnedPrev})
+    if (!pOwned->IsNull() && pOwned->GetRaw()->HoldsScope(pScope, nDepth + 1))
+      return true;
+  return false;
+}
 
 void CEventScope::CopyObjectsFrom(const CEventScope& Other)
 {
@@ -170,7 +183,10 @@ const CEventScope* CEventScope::FindChainEnd(const CEventScope* pStart, CEventSc
   }
 }
 
-const CEventScope* CEventScope::GetFromChainEnd() const { return FindChainEnd(this, &CEventScope::_pFrom, MAX_SCOPES_IN_LOOP); }
+const CEventScope* CEventScope::GetFromChainEnd() const
+{
+  return FindChainEnd(this, &CEventScope::_pFrom, MAX_SCOPES_IN_LOOP);
+}
 
 CEventScope* CEventScope::AccessFromChainEnd() { return const_cast<CEventScope*>(GetFromChainEnd()); }
 

@@ -107,9 +107,10 @@ public:
   // Objects, links as they are, random, valid flag and a deep copy of the
   // store; the copy owns no linked scopes.
   CEventScope(const CEventScope& Other);
-  // As the copy. Owned scopes the source's links no longer reach are deleted
+  // As the copy. Owned scopes the new links do not lead into are deleted
   // (after copying, so a source owned by this scope is read whole first);
-  // one still reached stays owned, so that no link is left dangling.
+  // one that a link leads to, or to a scope it owns, stays owned, so that no
+  // link is left dangling.
   CEventScope& operator=(const CEventScope& Other);
   ~CEventScope() override;
 
@@ -271,6 +272,8 @@ private:
   SSavedEventTargets* AccessEventTargetStore();
 
   void CopyObjectsFrom(const CEventScope& Other);
+  // The scope is this one or one this one owns, directly or further down.
+  bool HoldsScope(const CEventScope* pScope, int32_t nDepth) const;
   void MakeSelfContainedAlong(const CEventScope& Source, int32_t nDepth, CQorArray<const CEventScope*>& Path);
   bool EqualsAlong(const CEventScope& Other, int32_t nDepth,
                    CQorArray<std::pair<const CEventScope*, const CEventScope*>>& Compared) const;

@@ -61,7 +61,8 @@ void CEventScope::SaveEventTargetTooltip(uint16_t nFlag, const CEventScope& Sour
   CSavedEventTarget Target(nFlag);
   Target.SetFromScope(Source);
   const std::pair<int32_t, bool> Inserted = InsertSavedEventTarget(List, Target);
-  QOR_ASSERT_MSG(List[Inserted.first].IsValid(), "Inserted.first->IsValid() && \"Invalid scope in SaveEventTargetTooltip\"");
+  QOR_ASSERT_MSG(List[Inserted.first].IsValid(),
+                 "Inserted.first->IsValid() && \"Invalid scope in SaveEventTargetTooltip\"");
   QOR_ASSERT_MSG(Inserted.second, "Inserted.second && \"Not inserted\"");
 }
 

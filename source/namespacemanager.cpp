@@ -115,7 +115,7 @@ int32_t ParseNamespacedId(const CString& sText)
   const int64_t nNumber = sText.Substring(nPoint + 1).ToInt();
   if (nNumber < 0 || nNumber >= NAMESPACED_ID_RANGE)
     return -1;
-  const int64_t nId = (static_cast<int64_t>(nIndex) + NAMESPACED_ID_BASE / NAMESPACED_ID_RANGE) * NAMESPACED_ID_RANGE + nNumber;
+  const int64_t nId = NAMESPACED_ID_BASE + static_cast<int64_t>(nIndex) * NAMESPACED_ID_RANGE + nNumber;
   if (nId > INT32_MAX)
     return -1;
   return static_cast<int32_t>(nId);

@@ -57,9 +57,11 @@ bool DescribeScope(const CEventScope& Scope, CString& sOut)
 
 CString DescribeTokenValue(int32_t nValue)
 {
-  const CFixedPoint Value = CFixedPoint::FromRaw(nValue);
-  const int32_t nToken = Value.ToIntRounded();
-  if (CFixedPoint::FromInt(nToken).GetRaw() != nValue || nToken <= 0 || nToken > CLexer::GetUsedLookupIndices())
+  // Whole numbers only: the value rounds to itself.
+  if (nValue % 1000 != 0)
+    return CString();
+  const int32_t nToken = nValue / 1000;
+  if (nToken <= 0 || nToken > CLexer::GetUsedLookupIndices())
     return CString();
   const CString& sText = CLexer::GetTokenText(nToken);
   return sText.IsEmpty() ? CString() : CString("token:") + sText;

@@ -13,7 +13,10 @@ CCharacter::~CCharacter() = default;
 
 CUnitLeader* CCharacter::GetUnitLeaderRole() const { return _UnitLeaderRole.GetPtr(); }
 
-void CCharacter::SetUnitLeaderRole(CUnitLeader* pLeader) { _UnitLeaderRole = CRef<CUnitLeader>(pLeader != nullptr ? pLeader->GetId() : NOID); }
+void CCharacter::SetUnitLeaderRole(CUnitLeader* pLeader)
+{
+  _UnitLeaderRole = CRef<CUnitLeader>(pLeader != nullptr ? pLeader->GetId() : NOID);
+}
 
 const CVariables& CCharacter::GetVariables() const { return *_pVariables; }
 

@@ -32,7 +32,10 @@ public:
 
   EUnitLeaderType GetLeaderType() const { return _eType; }
   // Corps commanders and field marshals.
-  bool IsArmyLeader() const { return _eType == EUnitLeaderType::CorpsCommander || _eType == EUnitLeaderType::FieldMarshal; }
+  bool IsArmyLeader() const
+  {
+    return _eType == EUnitLeaderType::CorpsCommander || _eType == EUnitLeaderType::FieldMarshal;
+  }
   // Null without a character, or when it is gone.
   CCharacter* GetCharacter() const;
 

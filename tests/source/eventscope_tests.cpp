@@ -371,12 +371,17 @@ TEST_CASE("Assigning a scope that links into the target's own scopes keeps them 
   CHECK(Stored.GetCountryTag() == World.Tag("ENG"));
   CHECK(Stored.GetFrom()->GetStateId() == 2);
 
-  // A scope assigned from its own FROM copy.
-  CEventScope Outer(Stored);
-  Outer.MakeSelfContained(Stored, 0);
+  // A scope assigned from its own FROM copy, whose FROM it owns in turn.
+  CEventScope Further;
+  Further.SetState(3, true);
+  From.SetFrom(&Further);
+  CEventScope Outer;
+  Outer.SetFrom(&From);
+  Outer.MakeSelfContained(Outer, 0);
   Outer = *Outer.GetFrom();
   CHECK(Outer.GetStateId() == 2);
-  CHECK(Outer.GetFrom()->GetStateId() == 2);
+  CHECK(Outer.GetFrom()->GetStateId() == 3);
+  CHECK(Outer.GetFrom()->GetFrom() == Outer.GetFrom());
 }
 
 TEST_CASE("Scopes compare their objects and their chains, not operation, random or validity", "[eventscope]")
@@ -494,7 +499,8 @@ TEST_CASE("A scope's save holds its saved targets only at the end of its FROM ch
 
   const std::string sText = WriteBlock(EForm::Text, Scope);
   CHECK(sText ==
-        "test_block={\n\tstate=1\n\trandom={ 0 0 }\n\tsaved_event_target={\n\t\tcountry=\"ITA\"\n\t\tname=\"scope_save_target\"\n\t}\n}\n");
+        "test_block={\n\tstate=1\n\trandom={ 0 0 }\n"
+        "\tsaved_event_target={\n\t\tcountry=\"ITA\"\n\t\tname=\"scope_save_target\"\n\t}\n}\n");
   CEventScope Read;
   CHECK(ReadBlock(EForm::Text, sText, Read).empty());
   CHECK(Read.GetSavedEventTarget(nName).GetCountryTag() == World.Tag("ITA"));

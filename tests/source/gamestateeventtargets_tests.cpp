@@ -101,7 +101,8 @@ TEST_CASE("Pending events keep their own copy of the scope and ids that only a r
   Scope.SetRoot(pRoot.get());
   const int32_t nFirst = GameState.AddPendingEvent(&First, World.Tag("ENG"), Scope, CGameDate());
   const int32_t nSecond = GameState.AddPendingEvent(&Second, World.Tag("ENG"), Scope, CGameDate());
-  const int32_t nThird = GameState.AddPendingEvent(&First, World.Tag("FRA"), SCountryScope(World.Tag("FRA")), CGameDate());
+  const int32_t nThird =
+      GameState.AddPendingEvent(&First, World.Tag("FRA"), SCountryScope(World.Tag("FRA")), CGameDate());
   CHECK(nFirst == 1);
   CHECK(nSecond == 2);
   CHECK(nThird == 3);

@@ -142,7 +142,8 @@ TEST_CASE("Reading namespaced ids: a block of another id type is reported and lo
     CHECK(Capture.Count("Unexpected Type") == 1);
     const std::vector<std::string> Lines = Log.Lines();
     REQUIRE(Lines.size() == 1);
-    CHECK(Lines[0] == (bOperation ? "Unexpected ID type. Got: 5and expected: 72" : "Unexpected ID type. Got: 5and expected: 50"));
+    CHECK(Lines[0] == (bOperation ? "Unexpected ID type. Got: 5and expected: 72"
+                                  : "Unexpected ID type. Got: 5and expected: 50"));
   }
   CHECK(OPERATION_ID_RULES.nLogCategory == LOG_KARVANE_ERROR);
   CHECK(EVENT_ID_RULES.nLogCategory == LOG_ERROR_CATEGORY);

@@ -213,6 +213,8 @@ TEST_CASE("Values that name a country, a state or a token are described in dumps
       {2500, ""},
       {(CTokenNames::GetUsedLookupIndices() + 1) * 1000, ""}, // no state, no token
       {-2000, ""},
+      {INT32_MAX, ""},
+      {INT32_MIN, ""},
       {0, ""},
       {nCountryToken * 1000, "token:country"},
       {ScopeValueFromStateId(9).GetRaw(), ""},
@@ -320,7 +322,8 @@ TEST_CASE("Variable dumps go to a file of the dump folder, sections by the scope
   // A state id without a state leaves the section out.
   Scope.SetState(9, true);
   CHECK(Scope.BuildVariablesDump("h", false, CQorArray<CString>()) ==
-        "===================================\nh\n\nTemp Variables:\ntemp_var = 4.25\n\nend ================================\n");
+        "===================================\nh\n\nTemp Variables:\ntemp_var = 4.25\n\n"
+        "end ================================\n");
   LocalizeDestroyTables();
 }
 
