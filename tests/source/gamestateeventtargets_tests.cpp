@@ -109,6 +109,7 @@ TEST_CASE("Pending events keep their own copy of the scope and ids that only a r
 
   // The stored copy does not point into the caller's scopes.
   pRoot.reset();
+  Scope.SetRoot(nullptr);
   const SPendingEvent* pEntry = GameState.FindPendingEvent(nFirst);
   REQUIRE(pEntry != nullptr);
   CHECK(pEntry->_pEvent == &First);
