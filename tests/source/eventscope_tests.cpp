@@ -223,7 +223,7 @@ TEST_CASE("The constant seed comes from the first object of the scope", "[events
   CHECK(Scope.GetConstSeed().GetValue() == 93);
 }
 
-TEST_CASE("The country of a scope falls back to its state's owner; ROOT's to this scope's own country",
+TEST_CASE("The country of a scope falls back to its state's owner, ROOT's to this scope's own country",
           "[eventscope]")
 {
   CTestWorld World;
@@ -557,7 +557,7 @@ TEST_CASE("Reading the random pair, the seed and countries", "[eventscope]")
   CHECK(WriteBlock(EForm::Text, Scope) == "test_block={\n\trandom={ 3 9 }\n}\n");
 }
 
-TEST_CASE("Reading a strategic region by its index; 0 is reported, an unknown index gives none", "[eventscope]")
+TEST_CASE("Reading a strategic region by its index: 0 is reported, an unknown index gives none", "[eventscope]")
 {
   CTestWorld World;
   CEventScope Scope;

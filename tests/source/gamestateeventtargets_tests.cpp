@@ -66,7 +66,7 @@ TEST_CASE("Global event targets: one entry per name, the state before the countr
   CHECK_FALSE(GameState.FindTemporaryEventTarget(nName).IsValid());
 }
 
-TEST_CASE("Removing a global target moves the last one into its place; an unknown name is logged",
+TEST_CASE("Removing a global target moves the last one into its place, an unknown name is logged",
           "[gamestate][eventtargets]")
 {
   CTestWorld World;
