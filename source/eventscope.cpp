@@ -37,12 +37,6 @@ constexpr uint32_t STATE_SEED_FACTOR = 59;
 constexpr uint32_t REGION_SEED_FACTOR = 37;
 constexpr uint32_t UNIT_SEED_FACTOR = 3;
 
-template <typename T>
-CRef<T> MakeRef(T* pObject)
-{
-  return pObject != nullptr ? CRef<T>(pObject) : CRef<T>();
-}
-
 int32_t WrapProduct(int32_t nValue, uint32_t nFactor)
 {
   return static_cast<int32_t>(static_cast<uint32_t>(nValue) * nFactor);
@@ -255,7 +249,7 @@ void CEventScope::SetCharacter(CCharacter* pCharacter, bool bExclusive)
 {
   if (bExclusive)
     ClearTargets();
-  _Character = MakeRef(pCharacter);
+  _Character = CRef<CCharacter>::FromPointer(pCharacter);
 }
 
 void CEventScope::SetCharacterFromUnitLeader(CUnitLeader* pUnitLeader, bool bExclusive)
@@ -264,14 +258,14 @@ void CEventScope::SetCharacterFromUnitLeader(CUnitLeader* pUnitLeader, bool bExc
     ClearTargets();
   CCharacter* pCharacter = pUnitLeader != nullptr ? pUnitLeader->GetCharacter() : nullptr;
   QOR_ASSERT_MSG(pCharacter != nullptr, "pUnitLeader->GetCharacter()");
-  _Character = MakeRef(pCharacter);
+  _Character = CRef<CCharacter>::FromPointer(pCharacter);
 }
 
 void CEventScope::SetOperation(COperationInstance* pOperation, bool bExclusive)
 {
   if (bExclusive)
     ClearTargets();
-  _Operation = MakeRef(pOperation);
+  _Operation = CRef<COperationInstance>::FromPointer(pOperation);
 }
 
 void CEventScope::SetCombatant(CCombatant* pCombatant, bool bExclusive)
@@ -285,7 +279,7 @@ void CEventScope::SetAce(CAce* pAce, bool bExclusive)
 {
   if (bExclusive)
     ClearTargets();
-  _Ace = MakeRef(pAce);
+  _Ace = CRef<CAce>::FromPointer(pAce);
 }
 
 void CEventScope::SetUnit(CUnit* pUnit, bool bExclusive)
@@ -293,7 +287,7 @@ void CEventScope::SetUnit(CUnit* pUnit, bool bExclusive)
   if (bExclusive)
     ClearTargets();
   QOR_ASSERT(pUnit);
-  _Unit = MakeRef(pUnit);
+  _Unit = CRef<CUnit>::FromPointer(pUnit);
 }
 
 void CEventScope::ClearTargets()

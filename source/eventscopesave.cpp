@@ -2,7 +2,6 @@
 
 #include "eventscope.h"
 
-#include "gamestate.h"
 #include "strategicregion.h"
 
 #include "karvanelib/random.h"
@@ -167,12 +166,8 @@ void CEventScope::ReadReference(CReader& Reader, int32_t nToken)
 
 void CEventScope::ReadStrategicRegion(CReader& Reader)
 {
-  if (Reader.RefuseBlockValue())
-    return;
-  int32_t nRegion = 0;
-  Reader.ReadInt(nRegion);
-  const CGameState* pGameState = CCurrentGameState::GetInstance();
-  _pStrategicRegion = pGameState != nullptr ? pGameState->GetStrategicRegion(nRegion) : nullptr;
+  if (!Reader.RefuseBlockValue())
+    _pStrategicRegion = ReadStrategicRegionIndex(Reader);
 }
 
 void CEventScope::ReadRandom(CReader& Reader)

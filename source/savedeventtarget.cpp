@@ -25,14 +25,6 @@
 
 namespace
 {
-// A reference to the object, empty for null. Made from a pointer it reports
-// an object that is not a registered T.
-template <typename T>
-CRef<T> MakeRef(T* pObject)
-{
-  return pObject != nullptr ? CRef<T>(pObject) : CRef<T>();
-}
-
 // The binary search of a sorted list: the first index whose flag is not
 // below nFlag.
 int32_t LowerBound(const SavedEventTargetList& List, uint16_t nFlag)
@@ -71,17 +63,23 @@ CSavedEventTarget::CSavedEventTarget(uint16_t nFlag, CStrategicRegion* pRegion)
 
 CSavedEventTarget::CSavedEventTarget(uint16_t nFlag, CCombatant* pCombatant) : _pCombatant(pCombatant), _nFlag(nFlag) {}
 
-CSavedEventTarget::CSavedEventTarget(uint16_t nFlag, CAce* pAce) : _Ace(MakeRef(pAce)), _nFlag(nFlag) {}
-
-CSavedEventTarget::CSavedEventTarget(uint16_t nFlag, CCharacter* pCharacter)
-    : _Character(MakeRef(pCharacter)), _nFlag(nFlag)
+CSavedEventTarget::CSavedEventTarget(uint16_t nFlag, CAce* pAce)
+    : _Ace(CRef<CAce>::FromPointer(pAce)), _nFlag(nFlag)
 {
 }
 
-CSavedEventTarget::CSavedEventTarget(uint16_t nFlag, CUnit* pUnit) : _Unit(MakeRef(pUnit)), _nFlag(nFlag) {}
+CSavedEventTarget::CSavedEventTarget(uint16_t nFlag, CCharacter* pCharacter)
+    : _Character(CRef<CCharacter>::FromPointer(pCharacter)), _nFlag(nFlag)
+{
+}
+
+CSavedEventTarget::CSavedEventTarget(uint16_t nFlag, CUnit* pUnit)
+    : _Unit(CRef<CUnit>::FromPointer(pUnit)), _nFlag(nFlag)
+{
+}
 
 CSavedEventTarget::CSavedEventTarget(uint16_t nFlag, CUnitLeader* pLeader)
-    : _Character(MakeRef(pLeader != nullptr ? pLeader->GetCharacter() : nullptr)), _nFlag(nFlag)
+    : CSavedEventTarget(nFlag, pLeader != nullptr ? pLeader->GetCharacter() : nullptr)
 {
 }
 
@@ -122,7 +120,7 @@ void CSavedEventTarget::SetCountry(CCountryTag Tag)
 void CSavedEventTarget::SetCharacter(CCharacter* pCharacter)
 {
   Reset();
-  _Character = MakeRef(pCharacter);
+  _Character = CRef<CCharacter>::FromPointer(pCharacter);
 }
 
 void CSavedEventTarget::SetCharacterFromUnitLeader(CUnitLeader* pLeader)
@@ -133,7 +131,7 @@ void CSavedEventTarget::SetCharacterFromUnitLeader(CUnitLeader* pLeader)
 void CSavedEventTarget::SetOperation(COperationInstance* pOperation)
 {
   Reset();
-  _Operation = MakeRef(pOperation);
+  _Operation = CRef<COperationInstance>::FromPointer(pOperation);
 }
 
 void CSavedEventTarget::SetStrategicRegion(CStrategicRegion* pRegion)
@@ -151,13 +149,13 @@ void CSavedEventTarget::SetCombatant(CCombatant* pCombatant)
 void CSavedEventTarget::SetAce(CAce* pAce)
 {
   Reset();
-  _Ace = MakeRef(pAce);
+  _Ace = CRef<CAce>::FromPointer(pAce);
 }
 
 void CSavedEventTarget::SetUnit(CUnit* pUnit)
 {
   Reset();
-  _Unit = MakeRef(pUnit);
+  _Unit = CRef<CUnit>::FromPointer(pUnit);
 }
 
 void CSavedEventTarget::SetFromScope(const CEventScope& Scope)
@@ -301,12 +299,16 @@ void CSavedEventTarget::ReadOperation(CReader& Reader)
 
 void CSavedEventTarget::ReadStrategicRegion(CReader& Reader)
 {
-  if (Reader.RefuseBlockValue())
-    return;
+  if (!Reader.RefuseBlockValue())
+    _pStrategicRegion = ReadStrategicRegionIndex(Reader);
+}
+
+CStrategicRegion* ReadStrategicRegionIndex(CReader& Reader)
+{
   int32_t nRegion = 0;
   Reader.ReadInt(nRegion);
   const CGameState* pGameState = CCurrentGameState::GetInstance();
-  _pStrategicRegion = pGameState != nullptr ? pGameState->GetStrategicRegion(nRegion) : nullptr;
+  return pGameState != nullptr ? pGameState->GetStrategicRegion(nRegion) : nullptr;
 }
 
 const CSavedEventTarget& GetNullSavedEventTarget()

@@ -176,6 +176,11 @@ int32_t InsertSavedEventTargetBefore(SavedEventTargetList& List, int32_t nPositi
 // Target entry first. The result is sorted with each flag once.
 void MergeSavedEventTargets(SavedEventTargetList& Target, const SavedEventTargetList& Source,
                             AssignSavedEventTargetCallback Assign);
+// The strategic region of the index the reader's value holds, through the
+// game state (reading 0 reports "nRegion"); null for an index of no region.
+// Scopes read their region so as well.
+CStrategicRegion* ReadStrategicRegionIndex(CReader& Reader);
+
 // Copies Source onto Target, flag included; reports
 // "Target.GetFlag() == Source.GetFlag()" when the flags differ and
 // "Target.IsValid()" when the result is not valid.
