@@ -1,13 +1,16 @@
 #include "country.h"
 
 #include "ai/countryai.h"
+#include "characters/country_characters.h"
 #include "defines_game.h"
 #include "defines_military.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/incomingdiplomaticaction.h"
+#include "dynamicvariables.h"
 #include "gamestate.h"
 #include "technology/countrytechnology.h"
+#include "variables.h"
 
 #include "qor_core/assert.h"
 
@@ -15,7 +18,8 @@
 
 CCountry::CCountry(CCountryTag Tag, const CString& sTagText)
     : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this)),
-      _pTechnology(new CCountryTechnology(*this))
+      _pTechnology(new CCountryTechnology(*this)), _pCountryCharacters(new CCountryCharacters()),
+      _pVariables(new CVariables(&CountryDynamicVariables()))
 {
   Reset();
 }
@@ -38,8 +42,8 @@ int32_t CCountry::GetEffectiveCapitalStateId() const
 
 CState* CCountry::GetCapitalState() const
 {
-  const CGameState* pGameState = CCurrentGameState::GetInstance();
-  return pGameState != nullptr ? pGameState->GetState(_CapitalState) : nullptr;
+  CGameState* pGameState = CCurrentGameState::AccessInstance();
+  return pGameState != nullptr ? pGameState->AccessState(_CapitalState) : nullptr;
 }
 
 // Diplomacy -----------------------------------------------------------------------
@@ -279,3 +283,11 @@ void CCountry::ClearIncomingDiplomaticActions() { _IncomingDiplomaticActions.Cle
 const CCountryTechnology& CCountry::GetTechnology() const { return *_pTechnology; }
 
 CCountryTechnology& CCountry::AccessTechnology() { return *_pTechnology; }
+
+const CCountryCharacters& CCountry::GetCountryCharacters() const { return *_pCountryCharacters; }
+
+CCountryCharacters& CCountry::AccessCountryCharacters() { return *_pCountryCharacters; }
+
+const CVariables& CCountry::GetVariables() const { return *_pVariables; }
+
+CVariables& CCountry::AccessVariables() { return *_pVariables; }

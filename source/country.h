@@ -5,10 +5,11 @@
 // Everything else names a country by its CCountryTag.
 //
 // A country is a hub: most of its state lives in sub-objects it owns through
-// TScopedPtr (so far its diplomacy status, its research state and its AI;
-// politics, production, intel and the rest join it with their subsystems),
-// and in arrays of pointers to objects owned elsewhere (states, units,
-// division templates).
+// TScopedPtr (so far its diplomacy status, its research state, its AI, its
+// character roster and the store of its script variables, bound to the
+// country table of built-in variables; politics, production, intel and the
+// rest join it with their subsystems), and in arrays of pointers to objects
+// owned elsewhere (states, units, division templates).
 //
 //   _Tag          the country's own tag: a link index, given by the game state
 //                 when it links the slot (SetTag)
@@ -58,6 +59,7 @@ class CCountryAI;
 class CDecisionStatus;
 class CDeploymentStatus;
 class CCountryTechnology;
+class CCountryCharacters;
 class CDiplomacyStatus;
 class CDiplomaticAction;
 class CGameState;
@@ -75,6 +77,7 @@ class CReferencedDivisionTemplate;
 class CState;
 class IDiplomacyStatus;
 class IRelationStatus;
+class CVariables;
 
 class CCountry
 {
@@ -396,6 +399,12 @@ public:
   // it in its civil-war list or as its civil-war initiator.
   void ResetForReuse(CCountryTag OriginalTag);
 
+  const CCountryCharacters& GetCountryCharacters() const;
+  CCountryCharacters& AccessCountryCharacters();
+
+  const CVariables& GetVariables() const;
+  CVariables& AccessVariables();
+
 private:
   friend class CGameState; // writes _OriginalTag together with its lists
 
@@ -525,4 +534,6 @@ private:
   CCountryOccupationData* _pOccupationData = nullptr;
   CCountryCollaborationData* _pCollaborationData = nullptr;
   CNationalFocusStatus* _pNationalFocusStatus = nullptr;
+  TScopedPtr<CCountryCharacters> _pCountryCharacters;
+  TScopedPtr<CVariables> _pVariables;
 };

@@ -6,10 +6,14 @@
 #include "difficulty_settings.h"
 #include "diplomacy/faction.h"
 #include "diplomacy/worldthreat.h"
+#include "dynamicvariables.h"
 #include "navalcombatresults.h"
+#include "state.h"
+#include "strategicregion.h"
 #include "sunkconvoyinfo.h"
 #include "technology/technologysharinggroup.h"
 #include "units/divisiontemplate.h"
+#include "variables.h"
 
 #include "qor_core/assert.h"
 
@@ -26,7 +30,8 @@ constexpr float BUILT_IN_GAME_SPEED_SECONDS[] = {2.0f, 0.5f, 0.2f, 0.1f, 0.0f};
 } // namespace
 
 CGameState::CGameState()
-    : _ReservedHuman(CString(), CString(), CHuman::RESERVED_MACHINE, false), _pWorldThreat(new CWorldThreat())
+    : _ReservedHuman(CString(), CString(), CHuman::RESERVED_MACHINE, false), _pWorldThreat(new CWorldThreat()),
+      _pVariables(new CVariables(&GlobalDynamicVariables()))
 {
   CGameState*& pInstance = CCurrentGameState::_pInstance;
   QOR_ASSERT_MSG(pInstance == nullptr, "_pInstance == nullptr");
@@ -35,6 +40,7 @@ CGameState::CGameState()
   _AIRand.Seed(AI_RANDOM_DEFAULT_SEED);
   _StrategicRegions.PushBack(nullptr);
   _UnitLeaders.PushBack(NOID);
+  _States.PushBack(nullptr);
   UpdateDateCache();
 }
 
@@ -47,6 +53,9 @@ CGameState::~CGameState()
   _ReferencedDivisionTemplates.DeleteAll();
   _SunkConvoys.DeleteAll();
   _NavalCombatResults.DeleteAll();
+  ClearPendingEvents();
+  _States.DeleteAll();
+  _StrategicRegions.DeleteAll();
   _Countries.DeleteAll();
   if (CCurrentGameState::_pInstance == this)
     CCurrentGameState::_pInstance = nullptr;
@@ -174,6 +183,50 @@ CStrategicRegion* CGameState::GetStrategicRegion(int32_t nRegion) const
   if (nRegion < 1 || nRegion >= _StrategicRegions.GetSize())
     return nullptr;
   return _StrategicRegions[nRegion];
+}
+
+void CGameState::AddStrategicRegion(CStrategicRegion* pRegion)
+{
+  const int32_t nIndex = pRegion != nullptr ? pRegion->GetIndex() : 0;
+  const bool bFree = nIndex > 0 && (nIndex >= _StrategicRegions.GetSize() || _StrategicRegions[nIndex] == nullptr);
+  QOR_ASSERT_MSG(bFree, "AddStrategicRegion: no free index");
+  if (!bFree)
+  {
+    delete pRegion;
+    return;
+  }
+  if (nIndex >= _StrategicRegions.GetSize())
+    _StrategicRegions.Resize(nIndex + 1, nullptr);
+  _StrategicRegions[nIndex] = pRegion;
+}
+
+const CState* CGameState::GetState(int32_t nState) const
+{
+  if (nState < 1 || nState >= _States.GetSize())
+    return nullptr;
+  return _States[nState];
+}
+
+CState* CGameState::AccessState(int32_t nState)
+{
+  if (nState < 1 || nState >= _States.GetSize())
+    return nullptr;
+  return _States[nState];
+}
+
+void CGameState::AddState(CState* pState)
+{
+  const int32_t nId = pState != nullptr ? pState->GetId() : 0;
+  const bool bFree = nId > 0 && (nId >= _States.GetSize() || _States[nId] == nullptr);
+  QOR_ASSERT_MSG(bFree, "AddState: no free id");
+  if (!bFree)
+  {
+    delete pState;
+    return;
+  }
+  if (nId >= _States.GetSize())
+    _States.Resize(nId + 1, nullptr);
+  _States[nId] = pState;
 }
 
 void CGameState::SetCountryColors(const CString& sName, const CCountryColors& Colors)

@@ -50,6 +50,13 @@
 // results by province, unit leaders by leader index (entry 0 is the null id)
 // and the local player's units, each once.
 //
+// Event targets and events (gamestateeventtargets.cpp): targets saved under a
+// name for the whole game ("global event targets") and the temporary ones
+// saved while effects are described, at most one entry per name in each;
+// events waiting for an answer, each with its own self-contained copy of the
+// scope it fired in and an id from a counter that only a reset sets back; and
+// the events that fired, in a hash set of event pointers by event id.
+//
 // The game state is changed on the main thread only. The parallel passes of
 // the tick read it from worker threads without locks; the link lookups only
 // read. GetAIRandom is drawn on the host only.
@@ -57,9 +64,11 @@
 #include "controlgroupdata.h"
 #include "countrycolors.h"
 #include "countrytag.h"
+#include "eventscope.h"
 #include "gamedate.h"
 #include "gameplaysettings.h"
 #include "human.h"
+#include "savedeventtarget.h"
 #include "savegamemeta.h"
 
 #include "karvanelib/id.h"
@@ -73,9 +82,11 @@
 #include "qor_core/text.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 class CCountry;
 class CDifficultySettingItem;
+class CEvent;
 class CFaction;
 class CModifier;
 class CNavalCombatResults;
@@ -87,7 +98,22 @@ class CTechnologySharingGroup;
 class CThreatSource;
 class CUnit;
 class CUnitLeader;
+class CVariables;
 class CWorldThreat;
+
+// An event that waits for a country's answer.
+struct SPendingEvent
+{
+  SPendingEvent() = default;
+  SPendingEvent(SPendingEvent&&) = default;
+  SPendingEvent& operator=(SPendingEvent&&) = default;
+
+  int32_t _nId = 0;
+  const CEvent* _pEvent = nullptr;
+  TScopedPtr<CEventScope> _pScope; // self-contained
+  CCountryTag _Tag;
+  CGameDate _Timeout;
+};
 
 class CGameState : public CPersistent
 {
@@ -213,11 +239,18 @@ public:
   // 1 <= index < count: the region. Index 0 (never a region) is reported
   // ("nRegion") and gives null; any other index gives null silently.
   CStrategicRegion* GetStrategicRegion(int32_t nRegion) const;
+  // Takes the region over at its index; an index below 1 or taken already is
+  // reported and the region deleted.
+  void AddStrategicRegion(CStrategicRegion* pRegion);
 
-  // 1 <= id < GetNumberOfStates(): the state (entry 0 is never one); any
-  // other id gives null. The states join the game state with the map.
+  // The state of an id from 1 to GetNumberOfStates() - 1, else null.
+  const CState* GetState(int32_t nState) const;
+  CState* AccessState(int32_t nState);
+  // One more than the highest id a state may have (entry 0 is never one).
   int32_t GetNumberOfStates() const { return _States.GetSize(); }
-  CState* GetState(int32_t nId) const { return nId >= 1 && nId < _States.GetSize() ? _States[nId] : nullptr; }
+  // Takes the state over at its id; an id below 1 or taken already is
+  // reported and the state deleted.
+  void AddState(CState* pState);
 
   // Humans and controllers ----------------------------------------------------
 
@@ -420,6 +453,46 @@ public:
   // country refreshes its map colours when this gives true.
   bool LookupCountryColors(const char* pszName, CCountryColors& Out, const CCountryColors& Default) const;
 
+  // Script variables and event targets -------------------------------------
+
+  // The global variables.
+  const CVariables& GetVariables() const;
+  CVariables& AccessVariables();
+
+  // Saves the first object of the scope, of: a state, a country, the unit
+  // leader of its character (its character), the character, a strategic
+  // region, an ace, a unit, under the name index; a name saved already takes
+  // the new object. A scope of none of them reports "Invalid scope in saved
+  // event target" and changes nothing.
+  void SetSavedEventTarget(uint16_t nName, const CEventScope& Scope);
+  void SetTemporaryEventTarget(uint16_t nName, const CEventScope& Scope);
+  // The entry of the name index, or the shared null target.
+  const CSavedEventTarget& FindSavedEventTarget(uint16_t nName) const;
+  const CSavedEventTarget& FindTemporaryEventTarget(uint16_t nName) const;
+  // The last entry takes the removed one's place. A name not saved logs
+  // "Trying to remove undefined event target: <name>".
+  void RemoveSavedEventTarget(uint16_t nName);
+  void ClearSavedEventTargets() { _SavedEventTargets.Clear(); }
+  void ClearTemporaryEventTargets() { _TemporaryEventTargets.Clear(); }
+  const CQorArray<CSavedEventTarget>& GetSavedEventTargets() const { return _SavedEventTargets; }
+
+  // Keeps a self-contained copy of the scope and gives the event the next id.
+  int32_t AddPendingEvent(const CEvent* pEvent, CCountryTag Tag, const CEventScope& Scope, const CGameDate& Timeout);
+  // Null when none has the id.
+  const SPendingEvent* FindPendingEvent(int32_t nId) const;
+  // The first entry of the event whose scope equals the scope; null for none.
+  const SPendingEvent* FindPendingEvent(const CEvent* pEvent, const CEventScope& Scope) const;
+  // The last entry takes the removed one's place. An unknown id logs "Failed
+  // to remove event :: <id>".
+  void RemovePendingEvent(int32_t nId);
+  const CQorArray<SPendingEvent>& GetPendingEvents() const { return _PendingEvents; }
+  // Destroys every pending event and starts the ids again from 1 (a reset).
+  void ClearPendingEvents();
+
+  void AddFiredEvent(const CEvent* pEvent);
+  int32_t GetNumFiredEvents() const { return static_cast<int32_t>(_FiredEvents.size()); }
+  void ClearFiredEvents() { _FiredEvents.clear(); }
+
   // Other game-wide values ------------------------------------------------------
 
   // The next AI random number, 0 .. 2^31 - 1.
@@ -429,11 +502,17 @@ public:
   void SetGameUniqueId(const CString& sId) { _GameUniqueId = sId; }
 
 private:
+  // Events are kept by pointer and found by their id: CID::GetHash.
+  struct SEventIdHash
+  {
+    size_t operator()(const CEvent* pEvent) const;
+  };
+
   void UpdateDateCache();
 
   CSimpleRandom _AIRand;
-  CQorArray<CStrategicRegion*> _StrategicRegions; // entry 0 never a region
-  CQorArray<CState*> _States;                     // by id; entry 0 never a state
+  CQorArray<CStrategicRegion*> _StrategicRegions; // owned; entry 0 never a region
+  CQorArray<CState*> _States;                     // owned, by id; entry 0 never a state
   CQorArray<CCountry*> _Countries;                // owned
   CQorArray<CCountry*> _MajorCountries;
   CQorArray<int32_t> _CountryLinkIndices;
@@ -481,6 +560,12 @@ private:
   CQorArray<CUnit*> _PlayerUnits;
   int32_t _nLandCombatId = 0;
   int32_t _nNavyId = 0;
+  TScopedPtr<CVariables> _pVariables;
+  CQorArray<CSavedEventTarget> _SavedEventTargets;
+  CQorArray<CSavedEventTarget> _TemporaryEventTargets;
+  CQorArray<SPendingEvent> _PendingEvents;
+  int32_t _nPendingEventCounter = 0;
+  std::unordered_set<const CEvent*, SEventIdHash> _FiredEvents;
   bool _bIsLoadedGame = false;
   bool _bIsLoading = false;
   bool _bTutorial = false;

@@ -7,8 +7,10 @@
 //
 // Who sets regions up with the map (which regions neighbour and which lie
 // within range) is the map loader's business; the lookups here rely only on
-// the lists' order. The game state will own the regions and find them by
-// index; for now their owner makes them with their index and template.
+// the lists' order. The game state owns the regions in its region array,
+// each at its index (CGameState::AddStrategicRegion, GetStrategicRegion);
+// index 0 is never a region. A region made without a template (scripts' and
+// scopes' tests) answers no template or distance questions.
 //
 // Distances from the region's centre use the map's horizontal wrap: a
 // horizontal difference beyond half the map width is measured the other way
@@ -49,12 +51,15 @@ struct SStrategicRegionConnection
 class CStrategicRegion
 {
 public:
+  explicit CStrategicRegion(int32_t nIndex) : _nIndex(nIndex) {}
   // The template must outlive the region.
   CStrategicRegion(int32_t nIndex, const CStrategicRegionTemplate& Template) : _pTemplate(&Template), _nIndex(nIndex)
   {
   }
 
   int32_t GetIndex() const { return _nIndex; }
+  bool HasTemplate() const { return _pTemplate != nullptr; }
+  // Only for a region made with a template.
   const CStrategicRegionTemplate& GetTemplate() const { return *_pTemplate; }
 
   // Set-up ---------------------------------------------------------------------
@@ -101,7 +106,7 @@ private:
   void GetWrappedDelta(CFixedPoint X, CFixedPoint Y, CFixedPoint& Dx, CFixedPoint& Dy) const;
 
   CQorArray<CProvince*> _Provinces; // not owned
-  const CStrategicRegionTemplate* _pTemplate;
+  const CStrategicRegionTemplate* _pTemplate = nullptr;
   int32_t _nIndex;
   CQorArray<CStrategicRegion*> _Neighbours;                 // not owned
   CQorArray<SStrategicRegionConnection> _Connections;       // one per neighbour, in the same order
