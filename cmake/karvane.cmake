@@ -25,7 +25,7 @@
 #
 # karvane_test_executables()
 #   One Catch2 executable per library whose TESTS folder exists, each case
-#   registered with ctest as "<library>_tests: <case>". A folder of tests/
+#   registered with ctest as "<library>_tests:<case>". A folder of tests/
 #   that mirrors no library stops the configure.
 #
 # karvane_write_library_graph(<file>)
@@ -246,7 +246,7 @@ function(karvane_test_executables)
       karvane_link(${_exe} PRIVATE qor_core)
     endif()
     karvane_link(${_exe} PRIVATE ${_lib})
-    catch_discover_tests(${_exe} TEST_PREFIX "${_exe}: " PROPERTIES TIMEOUT 120)
+    catch_discover_tests(${_exe} TEST_PREFIX "${_exe}:" PROPERTIES TIMEOUT 120)
     set_property(GLOBAL APPEND PROPERTY KARVANE_PROGRAMS ${_exe})
   endforeach()
 
