@@ -26,7 +26,8 @@
 # karvane_test_executables()
 #   One Catch2 executable per library whose TESTS folder exists, each case
 #   registered with ctest as "<library>_tests:<case>". A folder of tests/
-#   that mirrors no library stops the configure.
+#   that mirrors no library stops the configure (support/, data/, fuzz/ and
+#   scripts/ aside).
 #
 # karvane_write_library_graph(<file>)
 #   Writes each library's folders and links for scripts/check-includes.
@@ -254,7 +255,7 @@ function(karvane_test_executables)
   file(GLOB _folders LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(_folder IN LISTS _folders)
     get_filename_component(_name ${_folder} NAME)
-    if(IS_DIRECTORY ${_folder} AND NOT _name MATCHES "^(support|data|fuzz)$" AND NOT _folder IN_LIST _mirrored)
+    if(IS_DIRECTORY ${_folder} AND NOT _name MATCHES "^(support|data|fuzz|scripts)$" AND NOT _folder IN_LIST _mirrored)
       message(FATAL_ERROR "tests/${_name}/ mirrors no library. The tests of karvane/<folder>/ go in "
         "tests/<folder>/, those of the game (source/ and its area folders) in tests/source/ and its area folders.")
     endif()
