@@ -1,9 +1,11 @@
 #include "country.h"
 
+#include "countrymanpower.h"
 #include "diplomacy/diplomacystatus.h"
 
 CCountry::CCountry(CCountryTag Tag, const CString& sTagText)
-    : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this))
+    : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this)),
+      _pManpower(new CCountryManpower)
 {
 }
 
@@ -19,3 +21,7 @@ CString CCountry::GetNameCapitalized() const
 const CDiplomacyStatus& CCountry::GetDiplomacyStatus() const { return *_pDiplomacyStatus; }
 
 CDiplomacyStatus& CCountry::AccessDiplomacyStatus() { return *_pDiplomacyStatus; }
+
+const CCountryManpower& CCountry::GetManpower() const { return *_pManpower; }
+
+CCountryManpower& CCountry::AccessManpower() { return *_pManpower; }

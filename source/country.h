@@ -5,9 +5,10 @@
 // Everything else names a country by its CCountryTag.
 //
 // A country is a hub: most of its state lives in sub-objects it owns through
-// TScopedPtr (so far its diplomacy status; politics, production, technology,
-// intel and the rest join it with their subsystems), and in arrays of
-// pointers to objects owned elsewhere (states, units).
+// TScopedPtr (so far its diplomacy status and its manpower; politics,
+// production, technology, intel and the rest join it with their
+// subsystems), and in arrays of pointers to objects owned elsewhere (states,
+// units).
 //
 //   _Tag          the country's own tag: a link index, given by the game state
 //                 when it links the slot (SetTag)
@@ -16,6 +17,12 @@
 //                 in step with it, and is the only writer (SetOriginalTag)
 //   _OwnedStates  the states it owns: a country exists exactly while it owns
 //                 one
+//
+// Ticks (countryticks.cpp). The game state's weekly, monthly and yearly
+// updates call UpdateWeekly, UpdateMonthly and UpdateYearly for every country
+// index from 1, on the main thread, in index order; each does the country's
+// part of its tick. They are virtual so that a derived country can stand in
+// for the game's.
 //
 // Changed on the main thread; the parallel passes of the tick read every
 // country and write only their own.
@@ -28,6 +35,7 @@
 
 #include <cstdint>
 
+class CCountryManpower;
 class CDiplomacyStatus;
 class CGameState;
 class CState;
@@ -65,6 +73,18 @@ public:
 
   const CDiplomacyStatus& GetDiplomacyStatus() const;
   CDiplomacyStatus& AccessDiplomacyStatus();
+  // Mode 0: at war with anyone. Relations join the diplomacy status with the
+  // relations subsystem; until then no country is at war.
+  bool IsAtWar(int32_t nMode) const;
+
+  const CCountryManpower& GetManpower() const;
+  CCountryManpower& AccessManpower();
+
+  // Ticks ---------------------------------------------------------------------
+
+  virtual void UpdateWeekly();
+  virtual void UpdateMonthly();
+  virtual void UpdateYearly();
 
 private:
   friend class CGameState; // writes _OriginalTag together with its lists
@@ -77,4 +97,5 @@ private:
   CQorArray<CState*> _OwnedStates; // not owned
   bool _bReservedDynamic = false;
   TScopedPtr<CDiplomacyStatus> _pDiplomacyStatus;
+  TScopedPtr<CCountryManpower> _pManpower;
 };
