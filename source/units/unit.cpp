@@ -1,0 +1,5 @@
+#include "units/unit.h"
+
+CUnit::CUnit(int32_t nKind, CCountryTag Owner) : CSelectable(nKind), _Owner(Owner) {}
+
+CUnit::~CUnit() = default;
