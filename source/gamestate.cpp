@@ -1,5 +1,6 @@
 #include "gamestate.h"
 
+#include "careerstatistics.h"
 #include "country.h"
 #include "countrydatabase.h"
 #include "defines_game.h"
@@ -18,7 +19,7 @@ constexpr int32_t AI_RANDOM_DEFAULT_SEED = 5489;
 constexpr float BUILT_IN_GAME_SPEED_SECONDS[] = {2.0f, 0.5f, 0.2f, 0.1f, 0.0f};
 } // namespace
 
-CGameState::CGameState()
+CGameState::CGameState() : _pCareerStatistics(new CCareerStatistics)
 {
   CGameState*& pInstance = CCurrentGameState::_pInstance;
   QOR_ASSERT_MSG(pInstance == nullptr, "_pInstance == nullptr");
@@ -53,10 +54,12 @@ void CGameState::SetupCountries()
     const CString& sTag = pDatabase->GetTagStringAt(i);
     _CountryLinkIndices.PushBack(i);
     _CountryLinkTags.PushBack(sTag);
-    _Countries.PushBack(new CCountry(CCountryTag(i), sTag));
+    _Countries.PushBack(CreateCountry(CCountryTag(i), sTag));
   }
   _CountriesForOriginalTags.Resize(nCount);
 }
+
+CCountry* CGameState::CreateCountry(CCountryTag Tag, const CString& sTagText) { return new CCountry(Tag, sTagText); }
 
 const CCountry* CGameState::GetCountryByIndex(int32_t nIndex) const
 {

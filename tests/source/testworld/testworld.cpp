@@ -2,15 +2,19 @@
 
 #include "qor_core/assert.h"
 
+#include <utility>
+
 CTestWorld::CTestWorld() : CTestWorld(DefaultSpec()) {}
 
-CTestWorld::CTestWorld(const SSpec& Spec)
+CTestWorld::CTestWorld(const SSpec& Spec) : CTestWorld(Spec, std::make_unique<CGameState>()) {}
+
+CTestWorld::CTestWorld(const SSpec& Spec, std::unique_ptr<CGameState> pGameState) : _pGameState(std::move(pGameState))
 {
   for (const std::string& sTag : Spec.Tags)
     _Database.AddTag(CString(sTag.c_str()));
   for (const std::string& sTag : Spec.DynamicTags)
     _Database.AddDynamicTag(CString(sTag.c_str()));
-  _GameState.SetupCountries();
+  _pGameState->SetupCountries();
 }
 
 const CTestWorld::SSpec& CTestWorld::DefaultSpec()

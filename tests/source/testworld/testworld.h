@@ -22,13 +22,16 @@
 //
 // The world owns the country database and the game state, and makes both the
 // current instances: one world at a time, and no other database or game state
-// beside it.
+// beside it. A test may hand the world a game state of a derived class (one
+// that records its phases and makes recording countries, testtick.h); the
+// world sets it up like its own.
 
 #include "country.h"
 #include "countrydatabase.h"
 #include "countrytag.h"
 #include "gamestate.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,13 +46,15 @@ public:
 
   CTestWorld();
   explicit CTestWorld(const SSpec& Spec);
+  // pGameState: made by the test, no other game state beside it.
+  CTestWorld(const SSpec& Spec, std::unique_ptr<CGameState> pGameState);
   CTestWorld(const CTestWorld&) = delete;
   CTestWorld& operator=(const CTestWorld&) = delete;
 
   static const SSpec& DefaultSpec();
 
   CCountryDataBase& Database() { return _Database; }
-  CGameState& GameState() { return _GameState; }
+  CGameState& GameState() { return *_pGameState; }
 
   // The tag of a text, as the game reads one (CCountryTag::FromString).
   CCountryTag Tag(const char* pszTag) const;
@@ -59,5 +64,5 @@ public:
 private:
   // Declared first: the game state is destroyed before the database it reads.
   CCountryDataBase _Database;
-  CGameState _GameState;
+  std::unique_ptr<CGameState> _pGameState;
 };
