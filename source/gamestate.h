@@ -258,8 +258,9 @@ public:
   // its men back to the countries that supplied them (all of them in supply,
   // less when encircled or at sea), a task force or railway gun its men to
   // its owner; without, nothing comes back. While the game state is being
-  // cleared nothing comes back and no bookkeeping runs. Main thread only; a
-  // unit whose deletion is running already is reported and left to it.
+  // cleared nothing comes back and no bookkeeping runs. Main thread only
+  // (elsewhere reported and refused); a unit whose deletion is running
+  // already is reported and left to it.
   void DeleteUnit(CUnit* pUnit, bool bReturnResources);
   // Queues the unit for deletion at the end of the tick; a unit queued twice
   // is queued once, one without an id (never registered) is reported and not
@@ -267,7 +268,8 @@ public:
   void DeleteUnitNext(const CUnit* pUnit);
   // Deletes the queued units in id order, returning nothing, and those they
   // queue while being deleted; ids whose object is gone or is no unit are
-  // skipped. The queue is empty afterwards. Main thread only.
+  // skipped. The queue is empty afterwards. Main thread only (elsewhere
+  // reported and refused, the queue kept).
   void DeleteQueuedUnits();
   bool IsUnitQueuedForDeletion(const CUnit* pUnit) const;
   // The units whose DeleteUnit is running.

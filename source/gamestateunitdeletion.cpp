@@ -60,7 +60,12 @@ void AddOwnerManpower(const CUnit& Unit, int64_t nAmount)
 
 void CGameState::DeleteUnit(CUnit* pUnit, bool bReturnResources)
 {
-  QOR_ASSERT(ThreadIsMainThread());
+  // Other threads may still read the unit: workers queue it instead.
+  if (!ThreadIsMainThread())
+  {
+    QOR_ASSERT_FAIL("ThreadIsMainThread()");
+    return;
+  }
   if (pUnit == nullptr)
     return;
   // A deletion that reaches its own unit again would destroy it twice.

@@ -150,7 +150,7 @@ TEST_CASE("Units queued from worker threads are each deleted once, on the main t
   }
 }
 
-TEST_CASE("Deleting the queue off the main thread is refused and keeps the queue", "[gamestate][deletion]")
+TEST_CASE("Deleting off the main thread is refused, and the queue is kept", "[gamestate][deletion]")
 {
   CTickRig Rig;
   CGameState& GameState = Rig.GameState();
@@ -158,9 +158,14 @@ TEST_CASE("Deleting the queue off the main thread is refused and keeps the queue
   GameState.DeleteUnitNext(pUnit);
   {
     CAssertCapture Capture;
-    std::thread Worker([&GameState] { GameState.DeleteQueuedUnits(); });
+    std::thread Worker(
+        [&GameState, pUnit]
+        {
+          GameState.DeleteQueuedUnits();
+          GameState.DeleteUnit(pUnit, true);
+        });
     Worker.join();
-    CHECK(Capture.Count("ThreadIsMainThread()") == 1);
+    CHECK(Capture.Count("ThreadIsMainThread()") == 2);
   }
   CHECK(Rig.Recorder.Count("~Unit:unit") == 0);
   CHECK(GameState.IsUnitQueuedForDeletion(pUnit));
