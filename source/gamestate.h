@@ -587,6 +587,9 @@ public:
   void ClearPendingEvents();
 
   void AddFiredEvent(const CEvent* pEvent);
+  // Whether this very event fired (an entry under the same id that is
+  // another event object does not count); false for null.
+  bool HasEventFired(const CEvent* pEvent) const;
   int32_t GetNumFiredEvents() const { return static_cast<int32_t>(_FiredEvents.size()); }
   void ClearFiredEvents() { _FiredEvents.clear(); }
 
