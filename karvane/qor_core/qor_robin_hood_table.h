@@ -454,12 +454,14 @@ public:
       return;
     }
 
+    // Allocated first: when the allocation fails, the table stays as it was.
+    TSlot* pNew = AllocateEntries((std::size_t{1} << nPower) + static_cast<std::size_t>(nPower) + 3);
     TSlot* pOld = _pEntries;
     int32_t nLeft = _Size;
+    _pEntries = pNew;
     _Size = 0;
     _TableMod = static_cast<int32_t>((uint32_t{1} << nPower) - 1);
     _MaxDistance = static_cast<uint8_t>(nPower + 2);
-    _pEntries = AllocateEntries((std::size_t{1} << nPower) + static_cast<std::size_t>(nPower) + 3);
 
     if (pOld == EmptyEntries())
       return;
@@ -664,6 +666,14 @@ private:
     pSlot->_DistancePlus1 = static_cast<uint8_t>(nDistancePlus1);
   }
 
+  // Moves the entry built aside in From into the empty slot pSlot.
+  static void MoveNewEntryInto(TSlot* pSlot, uint32_t nDistancePlus1, TSlot& From)
+  {
+    MoveConstructEntry(*pSlot, From);
+    DestroyEntry(From);
+    pSlot->_DistancePlus1 = static_cast<uint8_t>(nDistancePlus1);
+  }
+
   bool LoadExceeded() const
   {
     return static_cast<float>(_Size + 1) / static_cast<float>(_TableMod) > _MaxLoad;
@@ -683,10 +693,7 @@ private:
       // The distance test comes first: an empty table has no distance to give
       // and a mask of 0.
       if (Probe._nDistancePlus1 > _MaxDistance || (bCheckLoad && LoadExceeded()))
-      {
-        Grow();
-        continue;
-      }
+        return GrowThenInsert<bCheckLoad>(nHash, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
 
       TSlot* const s = Probe._pSlot;
       const uint32_t d = Probe._nDistancePlus1;
@@ -697,23 +704,27 @@ private:
         return {s, true};
       }
 
-      // s holds a richer entry E: it moves on and the new entry takes s.
+      // s holds a richer entry E: it moves on and the new entry takes s. The
+      // new entry is built aside first, as its key or value may be copied
+      // from E.
+      TSlot NewEntry; // storage only, as Carried below
+      ConstructEntry(&NewEntry, nHash, d, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
       TSlot* const pNext = s + 1;
       if (pNext->_DistancePlus1 == 0)
       {
         MoveConstructEntry(*pNext, *s);
         pNext->_DistancePlus1 = static_cast<uint8_t>(s->_DistancePlus1 + 1);
         DestroyEntry(*s);
-        ConstructEntry(s, nHash, d, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+        MoveNewEntryInto(s, d, NewEntry);
         ++_Size;
         return {s, true};
       }
 
-      TSlot Carried; // storage only; holds an entry between the moves below
+      TSlot Carried;
       MoveConstructEntry(Carried, *s);
       uint32_t nCarried = s->_DistancePlus1 + 1u;
       DestroyEntry(*s);
-      ConstructEntry(s, nHash, d, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+      MoveNewEntryInto(s, d, NewEntry);
       for (TSlot* t = pNext;; ++t)
       {
         if (t->_DistancePlus1 == 0)
@@ -736,7 +747,6 @@ private:
           // The carried entry cannot land. It goes back into s and the new
           // entry comes out again; the distance stored with it is stale, but
           // only marks the slot as used for the rehash that follows at once.
-          TSlot NewEntry;
           MoveConstructEntry(NewEntry, *s);
           DestroyEntry(*s);
           MoveConstructEntry(*s, Carried);
@@ -754,6 +764,26 @@ private:
       }
       ++_Size;
       return {s, true};
+    }
+  }
+
+  // Grows, then inserts. The key and the value's arguments may refer to entries
+  // of this table (a value copied from another entry), which growing moves and
+  // frees: the entry is built before the table grows.
+  template <bool bCheckLoad, typename TKeyArg, typename... TArgs>
+  std::pair<TSlot*, bool> GrowThenInsert(uint32_t nHash, TKeyArg&& Key, TArgs&&... Args)
+  {
+    TKey NewKey(std::forward<TKeyArg>(Key));
+    if constexpr (IsSet)
+    {
+      Grow();
+      return InsertImpl<bCheckLoad>(nHash, std::move(NewKey));
+    }
+    else
+    {
+      TValue NewValue(std::forward<TArgs>(Args)...);
+      Grow();
+      return InsertImpl<bCheckLoad>(nHash, std::move(NewKey), std::move(NewValue));
     }
   }
 

@@ -8,11 +8,61 @@
 #include <catch2/catch.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// This test program's allocations go through malloc, so that a test can make
+// the large ones fail (a sanitizer's own operator new ends the process
+// instead of throwing). Every non-aligned form is replaced, so that each
+// allocation meets its own kind of release.
+namespace
+{
+std::size_t g_nFailAllocationsAbove = std::numeric_limits<std::size_t>::max();
+
+// While it lives, allocations of more than nBytes fail.
+struct SFailLargeAllocations
+{
+  explicit SFailLargeAllocations(std::size_t nBytes) { g_nFailAllocationsAbove = nBytes; }
+  ~SFailLargeAllocations() { g_nFailAllocationsAbove = std::numeric_limits<std::size_t>::max(); }
+};
+
+void* AllocateOrNull(std::size_t nBytes) noexcept
+{
+  return nBytes > g_nFailAllocationsAbove ? nullptr : std::malloc(nBytes == 0 ? 1 : nBytes);
+}
+
+void* AllocateOrThrow(std::size_t nBytes)
+{
+  if (void* pMemory = AllocateOrNull(nBytes))
+    return pMemory;
+  throw std::bad_alloc();
+}
+} // namespace
+
+// Not inlined: a compiler that sees a pointer from operator new reach free()
+// takes it for a mismatched pair.
+[[gnu::noinline]] void* operator new(std::size_t nBytes) { return AllocateOrThrow(nBytes); }
+[[gnu::noinline]] void* operator new[](std::size_t nBytes) { return AllocateOrThrow(nBytes); }
+[[gnu::noinline]] void* operator new(std::size_t nBytes, const std::nothrow_t&) noexcept
+{
+  return AllocateOrNull(nBytes);
+}
+[[gnu::noinline]] void* operator new[](std::size_t nBytes, const std::nothrow_t&) noexcept
+{
+  return AllocateOrNull(nBytes);
+}
+[[gnu::noinline]] void operator delete(void* pMemory) noexcept { std::free(pMemory); }
+[[gnu::noinline]] void operator delete[](void* pMemory) noexcept { std::free(pMemory); }
+[[gnu::noinline]] void operator delete(void* pMemory, std::size_t) noexcept { std::free(pMemory); }
+[[gnu::noinline]] void operator delete[](void* pMemory, std::size_t) noexcept { std::free(pMemory); }
+[[gnu::noinline]] void operator delete(void* pMemory, const std::nothrow_t&) noexcept { std::free(pMemory); }
+[[gnu::noinline]] void operator delete[](void* pMemory, const std::nothrow_t&) noexcept { std::free(pMemory); }
 
 namespace
 {
@@ -221,6 +271,28 @@ TEST_CASE("Robin-hood table: FitPower, Reserve and ShrinkToFit size the array", 
   CHECK_FALSE(Table.OwnsStorage());
 }
 
+TEST_CASE("Robin-hood table: an array that cannot be allocated leaves the table as it was", "[robinhood]")
+{
+  CQorRobinHoodTable<int32_t, std::string> Table;
+  for (int32_t i = 0; i < 13; ++i)
+    Table.FindOrInsert(i, std::to_string(i));
+  REQUIRE(Table.GetBucketCount() == 16); // full: the next key grows the table
+  {
+    SFailLargeAllocations Failing(256);
+    CHECK_THROWS_AS(Table.Rehash(10), std::bad_alloc);
+    CHECK_THROWS_AS(Table.Reserve(500), std::bad_alloc);
+    CHECK_THROWS_AS(Table.FindOrInsert(13, "13"), std::bad_alloc);
+  }
+  CHECK(Table.GetBucketCount() == 16);
+  CHECK(Table.GetSize() == 13);
+  CHECK_FALSE(Table.Contains(13));
+  for (int32_t i = 0; i < 13; ++i)
+    CHECK(*Table.FindValue(i) == std::to_string(i));
+  CheckLayout(Table, TQorRobinHoodHash<int32_t>());
+  Table.FindOrInsert(13, "13");
+  CHECK(Table.GetBucketCount() == 32);
+}
+
 TEST_CASE("Robin-hood table: a rehash outside 2^1 .. 2^30 is logged and ignored", "[robinhood]")
 {
   CAssertCapture Asserts;
@@ -295,6 +367,69 @@ TEST_CASE("Robin-hood table: displacement and backward-shift erase place entries
   CHECK(Table.GetSize() == 0);
   CHECK(Table.begin() == Table.end());
   CHECK(Table.GetBucketCount() == 8);
+}
+
+namespace
+{
+// Strings of numbers hash to their number, so their home slots are known.
+struct SNumberTextHash
+{
+  uint32_t operator()(const std::string& s) const { return static_cast<uint32_t>(std::stoi(s)); }
+};
+} // namespace
+
+TEST_CASE("Robin-hood table: a new entry may copy its key or value from an entry that moves", "[robinhood]")
+{
+  // Eight buckets; the new key 8 has home 0. Depending on the entries already
+  // there, the entry it copies from stays, moves one slot on, is carried
+  // further, or moves to a new array when the insertion grows the table.
+  struct SCase
+  {
+    const char* pszScenario;
+    std::vector<int32_t> Keys;
+    int32_t nSource;
+  };
+  const SCase Cases[] = {
+      {"into an empty slot", {0}, 0},
+      {"the source moves one slot on", {0, 1}, 1},
+      {"the source is carried on", {0, 1, 2}, 1},
+      {"a carried source displaces another", {0, 1, 2}, 2},
+      {"the table grows", {0, 1, 2, 3, 4, 5}, 3},
+  };
+  using CTextMap = CQorRobinHoodTable<std::string, std::string, SNumberTextHash>;
+  for (const SCase& Case : Cases)
+  {
+    INFO(Case.pszScenario);
+    const std::string sSource = std::to_string(Case.nSource);
+    auto Build = [&Case] {
+      CTextMap Table;
+      for (int32_t nKey : Case.Keys)
+        Table.FindOrInsert(std::to_string(nKey), "value of " + std::to_string(nKey));
+      REQUIRE(Table.GetBucketCount() == 8);
+      return Table;
+    };
+    auto CheckOthers = [&Case](CTextMap& Table) {
+      for (int32_t nKey : Case.Keys)
+      {
+        if (nKey != Case.nSource)
+          CHECK(*Table.FindValue(std::to_string(nKey)) == "value of " + std::to_string(nKey));
+      }
+      CheckLayout(Table, SNumberTextHash());
+    };
+
+    CTextMap CopiedValue = Build();
+    CHECK(CopiedValue.FindOrInsert(std::string("8"), *CopiedValue.FindValue(sSource)).second);
+    CHECK(*CopiedValue.FindValue("8") == "value of " + sSource);
+    CHECK(*CopiedValue.FindValue(sSource) == "value of " + sSource);
+    CheckOthers(CopiedValue);
+
+    CTextMap CopiedKey = Build();
+    *CopiedKey.FindValue(sSource) = "8";
+    CHECK(CopiedKey.FindOrInsert(*CopiedKey.FindValue(sSource), "new").second);
+    CHECK(*CopiedKey.FindValue("8") == "new");
+    CHECK(*CopiedKey.FindValue(sSource) == "8");
+    CheckOthers(CopiedKey);
+  }
 }
 
 TEST_CASE("Robin-hood table: keys sharing one home grow the table at the distance limit", "[robinhood]")
