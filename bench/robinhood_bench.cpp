@@ -1,8 +1,11 @@
 // CQorRobinHoodTable against std::unordered_map and absl::flat_hash_map on the
 // same 32-bit keys: insertion into an empty table, successful and failed
-// lookups, and erasure of every key. After the run the time of each operation
-// is printed as a ratio to the two other tables (below 1: ours is faster); with
-// --benchmark_repetitions=N the ratios compare the medians.
+// lookups, and erasure of every key. Each table hashes with its own rule: ours
+// with MurmurHash3 (the table's rule for integer keys), std::unordered_map with
+// the identity, absl::flat_hash_map with its multiply-and-fold mix. After the
+// run the time of each operation is printed as a ratio to the two other tables
+// (below 1: ours is faster); with --benchmark_repetitions=N the ratios compare
+// the medians.
 
 #include "qor_core/qor_robin_hood_table.h"
 
@@ -19,8 +22,8 @@
 
 namespace
 {
-// Table sizes: one that fits the first-level cache, one that fits the second
-// level, one that does not.
+// Table sizes: in the first-level cache, around the size of the second level,
+// far beyond it.
 constexpr int32_t KeyCounts[] = {1000, 100000, 1000000};
 constexpr int32_t nMaxKeyCount = 1000000;
 

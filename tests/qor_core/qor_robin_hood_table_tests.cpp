@@ -113,7 +113,9 @@ auto* FirstSlot(TTable& Table)
 // Checks the layout rules of the table: distances in range and matching the
 // home slot of each hash, the robin-hood order (a slot's distance is at most
 // one more than its predecessor's), the overflow slot that can never be used,
-// the end slot, cached hashes and the size.
+// the end slot, cached hashes and the size; and that a lookup of each key
+// finds its slot, which also holds the probe index of large tables to the
+// slots.
 template <typename TTable, typename THash>
 void CheckLayout(TTable& Table, THash Hash)
 {
@@ -133,6 +135,9 @@ void CheckLayout(TTable& Table, THash Hash)
       REQUIRE(static_cast<uint32_t>(i - (d - 1)) == (nHash & static_cast<uint32_t>(Table.GetTableMod())));
       if constexpr (TTable::CachesHash)
         REQUIRE(pSlots[i]._Hash == nHash);
+      const auto& Key = pSlots[i].GetKey();
+      REQUIRE(Table.Find(Key).GetSlot() == &pSlots[i]);
+      REQUIRE(Table.FindIf(nHash, [&Key](const auto& Candidate) { return Candidate == Key; }).GetSlot() == &pSlots[i]);
     }
     REQUIRE(d <= nPrevious + 1);
     nPrevious = d;
@@ -649,16 +654,27 @@ TEST_CASE("Robin-hood table: slots cache the hash only for heavy entries", "[rob
 
 namespace
 {
+// The keys a run draws from, its length, and whether it clears the table now
+// and then (which keeps it small).
+struct SDifferentialRun
+{
+  int32_t nKeyRange;
+  int32_t nSteps;
+  bool bClears;
+};
+
 // Runs random operations on the table and on a std::unordered_map and compares
 // them after each step; the layout is checked every so often.
 template <typename TTable, typename THash>
-void RunDifferential(uint32_t nSeed, int32_t nKeyRange, THash Hash)
+void RunDifferential(uint32_t nSeed, const SDifferentialRun& Run, THash Hash)
 {
+  const int32_t nKeyRange = Run.nKeyRange;
   std::mt19937 Random(nSeed);
   TTable Table;
   std::unordered_map<int32_t, int32_t> Reference;
   auto KeyOf = [](int32_t n) { return n; };
-  for (int32_t nStep = 0; nStep < 20000; ++nStep)
+  int32_t nMostBuckets = 0;
+  for (int32_t nStep = 0; nStep < Run.nSteps; ++nStep)
   {
     const int32_t nKey = static_cast<int32_t>(Random() % static_cast<uint32_t>(nKeyRange));
     const uint32_t nOperation = Random() % 100;
@@ -687,18 +703,23 @@ void RunDifferential(uint32_t nSeed, int32_t nKeyRange, THash Hash)
       Table = std::move(Copy);
       Table.ShrinkToFit();
     }
-    else if (Random() % 8 == 0)
+    else if (Run.bClears && Random() % 8 == 0)
     {
       Table.Clear();
       Reference.clear();
     }
     REQUIRE(Table.GetSize() == static_cast<int32_t>(Reference.size()));
-    if (nStep % 997 == 0)
+    nMostBuckets = std::max(nMostBuckets, Table.GetBucketCount());
+    if (nStep % 4999 == 0)
       CheckLayout(Table, Hash);
   }
   CheckLayout(Table, Hash);
   for (const auto& Slot : Table)
     REQUIRE(Reference.at(Slot.GetKey()) == Slot.GetValue());
+  // Tables of 4,096 buckets and more probe their index first; the runs below
+  // keep the tables under that size, or take them far past it.
+  INFO("most buckets " << nMostBuckets);
+  CHECK((Run.bClears ? nMostBuckets <= 2048 : nMostBuckets >= 16384));
 }
 
 // Four keys share each hash: long probe chains and many displacements.
@@ -711,13 +732,16 @@ struct SClusterHash
 TEST_CASE("Robin-hood table: random operations agree with std::unordered_map", "[robinhood]")
 {
   const uint32_t nSeed = GENERATE(1u, 2u, 3u);
+  // Small tables probe their slots, large ones their index first.
+  const SDifferentialRun Run = GENERATE(SDifferentialRun{1500, 20000, true}, SDifferentialRun{40000, 60000, false});
+  INFO("key range " << Run.nKeyRange);
   SECTION("MurmurHash3 keys")
   {
-    RunDifferential<CQorRobinHoodTable<int32_t, int32_t>>(nSeed, 3000, TQorRobinHoodHash<int32_t>());
+    RunDifferential<CQorRobinHoodTable<int32_t, int32_t>>(nSeed, Run, TQorRobinHoodHash<int32_t>());
   }
   SECTION("clustered keys")
   {
     CAssertCapture Capture; // the weak hash may trip the bad-hash report
-    RunDifferential<CQorRobinHoodTable<int32_t, int32_t, SClusterHash>>(nSeed, 1500, SClusterHash());
+    RunDifferential<CQorRobinHoodTable<int32_t, int32_t, SClusterHash>>(nSeed, Run, SClusterHash());
   }
 }
