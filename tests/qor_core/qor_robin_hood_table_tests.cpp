@@ -745,3 +745,67 @@ TEST_CASE("Robin-hood table: random operations agree with std::unordered_map", "
     RunDifferential<CQorRobinHoodTable<int32_t, int32_t, SClusterHash>>(nSeed, Run, SClusterHash());
   }
 }
+
+namespace
+{
+// FNV-1a over the value and the distance + 1 of each entry, in iteration order.
+template <typename TTable>
+uint64_t IterationOrderHash(const TTable& Table)
+{
+  uint64_t nHash = 14695981039346656037ull;
+  for (const auto& Slot : Table)
+  {
+    for (uint32_t nWord : {static_cast<uint32_t>(Slot.GetValue()), static_cast<uint32_t>(Slot._DistancePlus1)})
+    {
+      for (int nByte = 0; nByte < 4; ++nByte)
+      {
+        nHash ^= (nWord >> (8 * nByte)) & 0xff;
+        nHash *= 1099511628211ull;
+      }
+    }
+  }
+  return nHash;
+}
+
+// Insertions, erasures and now and then a copy that is moved back and shrunk,
+// drawn from a fixed seed; the value of each entry is its key's number.
+template <typename TTable, typename TMakeKey>
+uint64_t IterationOrderAfterHistory(int32_t nKeyRange, int32_t nSteps, TMakeKey MakeKey)
+{
+  TTable Table;
+  std::mt19937 Random(7);
+  for (int32_t nStep = 0; nStep < nSteps; ++nStep)
+  {
+    const int32_t n = static_cast<int32_t>(Random() % static_cast<uint32_t>(nKeyRange));
+    const uint32_t nOperation = Random() % 100;
+    if (nOperation < 50)
+      Table.FindOrInsert(MakeKey(n), n);
+    else if (nOperation < 80)
+      Table.Erase(MakeKey(n));
+    else if (nOperation == 99 && Random() % 50 == 0)
+    {
+      TTable Copy(Table);
+      Table = std::move(Copy);
+      Table.ShrinkToFit();
+    }
+  }
+  return IterationOrderHash(Table);
+}
+} // namespace
+
+TEST_CASE("Robin-hood table: iteration order after a long history is the recorded one", "[robinhood]")
+{
+  // Recorded from the table as it has always behaved: a change in where
+  // insertions, displacements, erasures or rehashes put entries changes the
+  // order the game's checksums see.
+  CAssertCapture Capture; // the clustered hash may trip the bad-hash report
+  auto Number = [](int32_t n) { return n; };
+  auto Text = [](int32_t n) { return std::to_string(n); };
+  CHECK(IterationOrderAfterHistory<CQorRobinHoodTable<int32_t, int32_t>>(3000, 20000, Number) == 0x7ae0e69004d433dfull);
+  CHECK(IterationOrderAfterHistory<CQorRobinHoodTable<int32_t, int32_t>>(200000, 300000, Number) ==
+        0xf71751b04b51cea0ull);
+  CHECK(IterationOrderAfterHistory<CQorRobinHoodTable<int32_t, int32_t, SClusterHash>>(60000, 150000, Number) ==
+        0xcb9366f07e101008ull);
+  CHECK(IterationOrderAfterHistory<CQorRobinHoodTable<std::string, int32_t>>(60000, 150000, Text) ==
+        0x3813dacdef04bbabull);
+}
