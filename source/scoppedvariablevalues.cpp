@@ -1,15 +1,20 @@
+// Scope values: the encoding of countries, states and unit leaders in script
+// variables, and following a reference's scope chain.
+
 #include "scoppedvariable.h"
 
 #include "characters/country_characters.h"
+#include "characters/unitleader.h"
 #include "country.h"
 #include "countrydatabase.h"
 #include "countrytag.h"
 #include "eventscope.h"
 #include "gamestate.h"
+#include "state.h"
 
 #include "qor_core/assert.h"
 
-#include <cstring>
+#include "tavo_tokens.h"
 
 namespace
 {
@@ -28,6 +33,22 @@ bool IsExistingState(int32_t nState)
 int32_t GetNumberOfStates()
 {
   return CCurrentGameState::HasInstance() ? CCurrentGameState::GetInstance()->GetNumberOfStates() : 0;
+}
+
+bool DecodeUnitLeader(uint32_t nIndex, CEventScope& Scope)
+{
+  if (!CCurrentGameState::HasInstance())
+    return false;
+  const CGameState* pGameState = CCurrentGameState::GetInstance();
+  // The value may come from script arithmetic: an index the list has not is
+  // no leader, and no report.
+  if (nIndex >= static_cast<uint32_t>(pGameState->GetUnitLeaders().GetSize()))
+    return false;
+  CUnitLeader* pLeader = pGameState->GetUnitLeader(static_cast<int32_t>(nIndex));
+  if (pLeader == nullptr)
+    return false;
+  Scope.SetCharacterFromUnitLeader(pLeader, true);
+  return true;
 }
 
 bool DecodeCountry(uint32_t nBits, CEventScope& Scope)
@@ -67,11 +88,21 @@ CFixedPoint ScopeValueFromTag(const CCountryTag& Tag)
   return CFixedPoint::FromRaw(static_cast<int32_t>(SCOPE_VALUE_COUNTRY | nTag));
 }
 
+CFixedPoint ScopeValueFromCountry(const CCountry& Country) { return ScopeValueFromTag(Country.GetTag()); }
+
 CFixedPoint ScopeValueFromStateId(int32_t nStateId)
 {
   const uint32_t nId = static_cast<uint32_t>(nStateId);
   QOR_ASSERT_MSG((INVALID_MASK & nId) == 0, "( INVALID_MASK & StateID ) == 0 && \"Tell Engin\"");
   return CFixedPoint::FromRaw(static_cast<int32_t>(SCOPE_VALUE_STATE | nId));
+}
+
+CFixedPoint ScopeValueFromState(const CState& State) { return ScopeValueFromStateId(State.GetId()); }
+
+CFixedPoint ScopeValueFromUnitLeader(const CUnitLeader& Leader)
+{
+  const uint32_t nIndex = static_cast<uint32_t>(Leader.GetLeaderIndex());
+  return CFixedPoint::FromRaw(static_cast<int32_t>(SCOPE_VALUE_UNIT_LEADER | nIndex));
 }
 
 bool SetScopeFromVariableValue(CFixedPoint Value, CEventScope& Scope)
@@ -80,6 +111,8 @@ bool SetScopeFromVariableValue(CFixedPoint Value, CEventScope& Scope)
   if (nRaw == 0)
     return false;
   const uint32_t nType = nRaw & INVALID_MASK;
+  if (nType == SCOPE_VALUE_UNIT_LEADER && DecodeUnitLeader(nRaw & SCOPE_VALUE_ID_MASK, Scope))
+    return true;
   if (nType == SCOPE_VALUE_STATE)
   {
     const int32_t nState = static_cast<int32_t>(nRaw & SCOPE_VALUE_ID_MASK);
@@ -97,4 +130,19 @@ bool SetScopeFromVariableValue(CFixedPoint Value, CEventScope& Scope)
     return true;
   }
   return DecodeCharacterOfCountry(Value, Scope);
+}
+
+const CEventScope& ApplyScopeChain(const CEventScope& Scope, const CQorArray<int32_t>& Chain)
+{
+  const CEventScope* pScope = &Scope;
+  for (const int32_t nWord : Chain)
+  {
+    if (nWord == _from_)
+      pScope = pScope->GetFrom();
+    else if (nWord == _root_)
+      pScope = pScope->GetRoot();
+    else if (nWord == _prev_)
+      pScope = pScope->GetPrev();
+  }
+  return *pScope;
 }
