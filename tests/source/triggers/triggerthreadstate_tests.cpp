@@ -73,8 +73,10 @@ TEST_CASE("Per-thread evaluation state: runs on many threads at once keep their 
   const char* const apszTags[] = {"GER", "ENG", "FRA", "ITA"};
   constexpr int32_t NUM_THREADS = 8;
   constexpr int32_t NUM_RUNS = 200;
-  CScopedVariable Mine;
-  Mine.Parse("temp_var:mine");
+  // Not "mine": a later thread may be given an ended one's identifier, and
+  // with it that thread's copies.
+  CScopedVariable Own;
+  Own.Parse("temp_var:own");
   CScopedVariable Random;
   Random.Parse("random");
 
@@ -95,9 +97,9 @@ TEST_CASE("Per-thread evaluation state: runs on many threads at once keep their 
       for (int32_t nRun = 0; nRun < NUM_RUNS; ++nRun)
       {
         const SVariablesGuard Guard(Scopes[i], false);
-        Mine.AccessValue(Scopes[i]) = i;
+        Own.AccessValue(Scopes[i]) = i;
         std::this_thread::yield();
-        if (Random.GetValue(Scopes[i]).GetRaw() != Expected[i] || Mine.GetValue(Scopes[i]).GetRaw() != i)
+        if (Random.GetValue(Scopes[i]).GetRaw() != Expected[i] || Own.GetValue(Scopes[i]).GetRaw() != i)
           ++nMismatches;
       }
     });
