@@ -38,10 +38,12 @@
 // with ":" (but "var:" and "token:" texts stay as they are), for a three-letter
 // country tag and for a text whose part after the first "." is a scope word;
 // "token:" + T for any other word without "."; T itself otherwise. Of the
-// parts split at ".", before the last one only scope words and one event-
-// target name may stand: anything else reports "invalid variable syntax"
-// (game "Error" log) with the check "nNumTokens == 2", and the reference is
-// still built. An empty text logs "empty variable name" and changes nothing.
+// parts split at ".", scope words go to the chain wherever they stand, the
+// last other part is the name and a plain word just before it an event
+// target. Such a word after more parts (a.b.c, root.x.y) reports "invalid
+// variable syntax" (game "Error" log) with the check "nNumTokens == 2"; the
+// reference is still built, and plain words further back are ignored. An
+// empty text logs "empty variable name" and changes nothing.
 // A reference nests (defaults, indices, targets, scope operands) at most
 // MAX_SCOPED_VARIABLE_NESTING deep; deeper text logs "Variable nested too
 // deep: " and the text, and that part stays the constant 0.

@@ -14,6 +14,7 @@
 // does not grow them; no run writes a seed back, so the stores' seeds stay. A broken promise aborts, which libFuzzer reports as a
 // crash.
 
+#include "country.h"
 #include "countrydatabase.h"
 #include "eventscope.h"
 #include "gamestate.h"
