@@ -13,7 +13,7 @@
 #include <limits>
 
 CCountry::CCountry(CCountryTag Tag, const CString& sTagText)
-    : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this))
+    : _Tag(Tag), _TagText(sTagText), _Manpower(Tag), _pDiplomacyStatus(new CDiplomacyStatus(*this))
 {
   Reset();
 }
@@ -25,19 +25,6 @@ CString CCountry::GetNameCapitalized() const
   CString sName = _NameDef;
   sName.CapitalizeFirst();
   return sName;
-}
-
-// Territory and capital ----------------------------------------------------------
-
-int32_t CCountry::GetEffectiveCapitalStateId() const
-{
-  return _OriginalCapitalState != 0 ? _OriginalCapitalState : _CapitalState;
-}
-
-CState* CCountry::GetCapitalState() const
-{
-  const CGameState* pGameState = CCurrentGameState::GetInstance();
-  return pGameState != nullptr ? pGameState->GetState(_CapitalState) : nullptr;
 }
 
 // Diplomacy -----------------------------------------------------------------------

@@ -31,6 +31,7 @@ CGameState::CGameState()
 
 CGameState::~CGameState()
 {
+  DestroyMap();
   _Countries.DeleteAll();
   if (CCurrentGameState::_pInstance == this)
     CCurrentGameState::_pInstance = nullptr;

@@ -48,6 +48,7 @@
 #include <cstdint>
 
 class CCountry;
+class CProvince;
 class CState;
 class CStrategicRegion;
 
@@ -185,9 +186,26 @@ public:
   CStrategicRegion* GetStrategicRegion(int32_t nRegion) const;
 
   // 1 <= id < GetNumberOfStates(): the state (entry 0 is never one); any
-  // other id gives null. The states join the game state with the map.
+  // other id gives null.
   int32_t GetNumberOfStates() const { return _States.GetSize(); }
   CState* GetState(int32_t nId) const { return nId >= 1 && nId < _States.GetSize() ? _States[nId] : nullptr; }
+
+  // 1 <= id < GetNumberOfProvinces(): the province (id 0 is never one); any
+  // other id gives null.
+  int32_t GetNumberOfProvinces() const { return _Provinces.GetSize(); }
+  CProvince* GetProvince(int32_t nId) const;
+  int32_t GetNumberOfStrategicRegions() const { return _StrategicRegions.GetSize(); }
+
+  // Makes the provinces, states and strategic regions of the loaded map
+  // (gamestatemap.cpp), all owned by the game state: one province per
+  // province template of the map, one state per state template, one region
+  // per region template, each with its template's index as id (slot 0
+  // empty); each province lies in the last region that lists it. Then every
+  // state, in id order, is reset and takes its provinces. Only on a game
+  // state without provinces (reported otherwise, and nothing changes);
+  // without the map nothing is made, without a state or region template
+  // database no states or regions.
+  void SetupMap();
 
   // Country colours ---------------------------------------------------------
 
@@ -209,10 +227,13 @@ public:
 
 private:
   void UpdateDateCache();
+  // Deletes the provinces, states and regions (gamestatemap.cpp).
+  void DestroyMap();
 
   CSimpleRandom _AIRand;
-  CQorArray<CStrategicRegion*> _StrategicRegions; // entry 0 never a region
-  CQorArray<CState*> _States;                     // by id; entry 0 never a state
+  CQorArray<CStrategicRegion*> _StrategicRegions; // owned; entry 0 never a region
+  CQorArray<CState*> _States;                     // owned; by id, entry 0 never a state
+  CQorArray<CProvince*> _Provinces;               // owned; by id, entry 0 never a province
   CQorArray<CCountry*> _Countries;                // owned
   CQorArray<CCountry*> _MajorCountries;
   CQorArray<int32_t> _CountryLinkIndices;

@@ -7,8 +7,8 @@
 //
 // Who sets regions up with the map (which regions neighbour and which lie
 // within range) is the map loader's business; the lookups here rely only on
-// the lists' order. The game state will own the regions and find them by
-// index; for now their owner makes them with their index and template.
+// the lists' order. The game state owns the regions and finds them by index
+// (CGameState::SetupMap makes them with their provinces).
 //
 // Distances from the region's centre use the map's horizontal wrap: a
 // horizontal difference beyond half the map width is measured the other way
@@ -17,6 +17,7 @@
 // The queries only read and may run on any thread (the parallel air, AI,
 // intelligence and naval passes ask them).
 
+#include "countrytag.h"
 #include "provincetemplate.h"
 
 #include "qor_core/fixed.h"
@@ -91,6 +92,10 @@ public:
   CPreciseFixedPoint GetSquaredDistanceToState(const CState& State) const;
   CFixedPoint GetDistanceToProvince(const CProvince& Province) const;
   CFixedPoint GetDistanceToState(const CState& State) const;
+
+  // The share of the region's land provinces that the tag's country
+  // controls, 0 to 1; 0 for a region without land.
+  CFixedPoint GetControlledLandShare(CCountryTag Tag) const;
 
 private:
   // The list that holds the index at range i (1-based), or 0.

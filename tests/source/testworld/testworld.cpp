@@ -1,5 +1,10 @@
 #include "source/testworld/testworld.h"
 
+#include "province.h"
+#include "source/testworld/testmap.h"
+#include "state.h"
+#include "strategicregion.h"
+
 #include "qor_core/assert.h"
 
 CTestWorld::CTestWorld() : CTestWorld(DefaultSpec()) {}
@@ -11,12 +16,52 @@ CTestWorld::CTestWorld(const SSpec& Spec)
   for (const std::string& sTag : Spec.DynamicTags)
     _Database.AddDynamicTag(CString(sTag.c_str()));
   _GameState.SetupCountries();
+  if (!Spec.bTestMap)
+    return;
+  _pTestMap = std::make_unique<CTestMap>();
+  _GameState.SetupMap();
+  HandOutTestMapTerritory();
 }
+
+CTestWorld::~CTestWorld() = default;
 
 const CTestWorld::SSpec& CTestWorld::DefaultSpec()
 {
   static const SSpec s_Spec{{"---", "GER", "ENG", "FRA", "ITA"}, {"D01", "D02", "D03"}};
   return s_Spec;
+}
+
+CTestWorld::SSpec CTestWorld::WithTestMap()
+{
+  SSpec Spec = DefaultSpec();
+  Spec.bTestMap = true;
+  return Spec;
+}
+
+void CTestWorld::HandOutTestMapTerritory()
+{
+  const struct
+  {
+    int32_t nState;
+    const char* pszTag;
+  } Holders[] = {{1, "GER"}, {2, "FRA"}, {3, "ENG"}};
+  for (const auto& Holder : Holders)
+  {
+    CState& Held = State(Holder.nState);
+    const CCountryTag Owner = Tag(Holder.pszTag);
+    Held.SetOwner(Owner, true, true);
+    Held.SetController(Owner, true, true);
+    Held.AddCore(Owner);
+    Country(Holder.pszTag).SetCapital(Holder.nState, false);
+  }
+  for (const auto& Holder : Holders)
+    Country(Holder.pszTag).RecalculateNeighbours();
+
+  CQorArray<int32_t> InRange;
+  InRange.PushBack(2);
+  Region(1).SetRange(0, InRange);
+  InRange[0] = 1;
+  Region(2).SetRange(0, InRange);
 }
 
 CCountryTag CTestWorld::Tag(const char* pszTag) const { return CCountryTag::FromString(pszTag); }
@@ -26,4 +71,25 @@ CCountry& CTestWorld::Country(const char* pszTag)
   CCountry* pCountry = Tag(pszTag).AccessCountry();
   QOR_ASSERT_MSG(pCountry != nullptr, "the test world has no country of that tag");
   return *pCountry;
+}
+
+CProvince& CTestWorld::Province(int32_t nId)
+{
+  CProvince* pProvince = _GameState.GetProvince(nId);
+  QOR_ASSERT_MSG(pProvince != nullptr, "the test world has no province of that id");
+  return *pProvince;
+}
+
+CState& CTestWorld::State(int32_t nId)
+{
+  CState* pState = _GameState.GetState(nId);
+  QOR_ASSERT_MSG(pState != nullptr, "the test world has no state of that id");
+  return *pState;
+}
+
+CStrategicRegion& CTestWorld::Region(int32_t nIndex)
+{
+  CStrategicRegion* pRegion = _GameState.GetStrategicRegion(nIndex);
+  QOR_ASSERT_MSG(pRegion != nullptr, "the test world has no region of that index");
+  return *pRegion;
 }

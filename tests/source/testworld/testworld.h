@@ -8,6 +8,9 @@
 //   const CCountryTag Germany = World.Tag("GER");
 //   World.Country("D01").SetReservedDynamic(true);
 //
+//   CTestWorld Mapped(CTestWorld::WithTestMap()); // the same, on the test map
+//   Mapped.State(1).SetController(Mapped.Tag("FRA"), true, true);
+//
 // The default world (DefaultSpec):
 //
 //   index  tag   kind
@@ -16,21 +19,38 @@
 //   5..7   D01 D02 D03       slots for countries made during play
 //
 // with one country per entry, each linked as itself (link i leads to country
-// i), the game not started and the date at the game state's default. So far
-// the world holds countries and their links; states, provinces and
-// strategic regions join it with the map.
+// i), the game not started and the date at the game state's default.
 //
-// The world owns the country database and the game state, and makes both the
-// current instances: one world at a time, and no other database or game state
-// beside it.
+// With the test map (WithTestMap, testmap.h) the game state also holds the
+// map's provinces, states and strategic regions (CGameState::SetupMap), and
+// the territory is handed out through the states' own setters:
+//
+//   state  provinces            owner, controller, core, capital of
+//   1      WEST, EAST           GER
+//   2      FAR_EAST, FAR_WEST   FRA
+//   3      ODD                  ENG
+//
+// and every country's neighbour sets are built. Region 1's range 1 holds
+// region 2 and region 2's holds region 1. Without the test map a test may
+// set up a map of its own (testgraphmap.h) and call GameState().SetupMap().
+//
+// The world owns the country database, the game state and the test map, and
+// makes them the current instances: one world at a time, and no other
+// database, game state or map beside it.
 
 #include "country.h"
 #include "countrydatabase.h"
 #include "countrytag.h"
 #include "gamestate.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class CProvince;
+class CState;
+class CStrategicRegion;
+class CTestMap;
 
 class CTestWorld
 {
@@ -39,25 +59,39 @@ public:
   {
     std::vector<std::string> Tags;        // entry 0 first
     std::vector<std::string> DynamicTags; // after the tags
+    bool bTestMap = false;
   };
 
   CTestWorld();
   explicit CTestWorld(const SSpec& Spec);
+  ~CTestWorld();
   CTestWorld(const CTestWorld&) = delete;
   CTestWorld& operator=(const CTestWorld&) = delete;
 
   static const SSpec& DefaultSpec();
+  // The default countries on the test map.
+  static SSpec WithTestMap();
 
   CCountryDataBase& Database() { return _Database; }
   CGameState& GameState() { return _GameState; }
+  // Only in a world with the test map.
+  CTestMap& TestMap() { return *_pTestMap; }
 
   // The tag of a text, as the game reads one (CCountryTag::FromString).
   CCountryTag Tag(const char* pszTag) const;
   // The country of a tag text; the text must name one.
   CCountry& Country(const char* pszTag);
+  // The game state's province, state and region; each must exist.
+  CProvince& Province(int32_t nId);
+  CState& State(int32_t nId);
+  CStrategicRegion& Region(int32_t nIndex);
 
 private:
-  // Declared first: the game state is destroyed before the database it reads.
+  void HandOutTestMapTerritory();
+
+  // Declared in this order: the game state goes first, then the map it was
+  // made from, then the database it reads.
   CCountryDataBase _Database;
+  std::unique_ptr<CTestMap> _pTestMap;
   CGameState _GameState;
 };
