@@ -276,7 +276,8 @@ CString CProvince::GetVictoryPointsName() const
   CString sKey("VICTORY_POINTS_");
   sKey += CString::FromInt(_nId);
   CString sName;
-  if (LocalizeIsInitialized() && HasLocalizationStr(sKey))
+  // Without a language loaded there is no key to have.
+  if (LocalizeGetCurrentLanguageName() != nullptr && HasLocalizationStr(sKey))
     Localize(sName, sKey.c_str());
   return sName;
 }

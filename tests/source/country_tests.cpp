@@ -20,6 +20,7 @@
 #include "source/testworld/testworld.h"
 #include "state.h"
 #include "support/assert_capture.h"
+#include "support/define_override.h"
 
 #include <catch2/catch.hpp>
 
@@ -31,21 +32,6 @@
 
 namespace
 {
-// Sets a define for the scope of a test and puts the old value back.
-template <typename T>
-class CDefineOverride
-{
-public:
-  CDefineOverride(T& Define, T Value) : _Define(Define), _Old(Define) { _Define = Value; }
-  ~CDefineOverride() { _Define = _Old; }
-  CDefineOverride(const CDefineOverride&) = delete;
-  CDefineOverride& operator=(const CDefineOverride&) = delete;
-
-private:
-  T& _Define;
-  T _Old;
-};
-
 CFixedPoint Fixed(int32_t nRaw) { return CFixedPoint::FromRaw(nRaw); }
 
 // The test world with the four tag-file countries' diplomacy read from mocks

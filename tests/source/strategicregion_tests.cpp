@@ -138,3 +138,23 @@ TEST_CASE("Distances from a region's centre are measured across the wrap", "[str
   CHECK(Land.GetRangeDistance(Wrapped, 1) == 1);
   CHECK(Land.GetProvinces().GetSize() == 3);
 }
+
+TEST_CASE("CStrategicRegion::GetControlledLandShare counts the region's land provinces", "[strategicregion]")
+{
+  CTestWorld World(CTestWorld::WithTestMap());
+  // Region 1: WEST and EAST (Germany's) and ISLAND (nobody's).
+  const CStrategicRegion& Land = World.Region(1);
+  CHECK(Land.GetControlledLandShare(World.Tag("GER")) == CFixedPoint::FromRaw(666));
+  World.Province(CTestMap::ISLAND).SetController(World.Tag("GER"), false, true);
+  CHECK(Land.GetControlledLandShare(World.Tag("GER")) == CFixedPoint::VONE);
+  CHECK(Land.GetControlledLandShare(World.Tag("FRA")) == CFixedPoint::VZERO);
+  CHECK(Land.GetControlledLandShare(CCountryTag()) == CFixedPoint::VZERO);
+  CHECK(World.Region(2).GetControlledLandShare(World.Tag("FRA")) == CFixedPoint::VONE);
+
+  // A region of sea alone has no land to share out.
+  CStrategicRegionTemplate* pTemplate = World.TestMap().RegionTemplates().CreateTemplate();
+  CStrategicRegion Sea(3, *pTemplate);
+  Sea.AddProvince(&World.Province(CTestMap::SEA));
+  World.Province(CTestMap::SEA).SetController(World.Tag("GER"), false, true);
+  CHECK(Sea.GetControlledLandShare(World.Tag("GER")) == CFixedPoint::VZERO);
+}

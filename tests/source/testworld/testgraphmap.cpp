@@ -6,8 +6,8 @@
 
 CTestGraphMap::CTestGraphMap(const std::vector<SProvinceSpec>& Provinces, const std::vector<SStateSpec>& States)
 {
-  const CTerrainType* pPlains = _Terrain.AddTerrainType("plains");
-  const CTerrainType* pLakes = _Terrain.AddTerrainType("lakes");
+  _pPlains = _Terrain.AddTerrainType("plains");
+  _pLakes = _Terrain.AddTerrainType("lakes");
   _Map.CreateProvinceTemplates(static_cast<int32_t>(Provinces.size()) + 1);
   for (int32_t nId = 1; nId <= static_cast<int32_t>(Provinces.size()); ++nId)
   {
@@ -15,7 +15,7 @@ CTestGraphMap::CTestGraphMap(const std::vector<SProvinceSpec>& Provinces, const 
     CProvinceTemplate& Template = _Map.AccessProvinceTemplate(nId);
     Template.SetFlags(Spec.eKind == LAND ? CProvinceTemplate::FLAG_LAND
                                          : (Spec.eKind == LAKE ? CProvinceTemplate::FLAG_LAKE : 0));
-    Template.SetTerrain(Spec.eKind == LAKE ? pLakes : pPlains);
+    Template.SetTerrain(Spec.eKind == LAKE ? _pLakes : _pPlains);
   }
   for (int32_t nId = 1; nId <= static_cast<int32_t>(Provinces.size()); ++nId)
   {
@@ -42,4 +42,11 @@ CTestGraphMap::CTestGraphMap(const std::vector<SProvinceSpec>& Provinces, const 
       pTemplate->AddNeighbour(nState);
     pTemplate->SetImpassable(Spec.bImpassable);
   }
+}
+
+CTestGraphWorld::CTestGraphWorld(const std::vector<CTestGraphMap::SProvinceSpec>& Provinces,
+                                 const std::vector<CTestGraphMap::SStateSpec>& States)
+    : Graph(Provinces, States)
+{
+  World.GameState().SetupMap();
 }

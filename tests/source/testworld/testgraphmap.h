@@ -11,6 +11,11 @@
 //   CTestWorld World;                                    // after the map
 //   World.GameState().SetupMap();
 //
+// or, the same in one (CTestGraphWorld):
+//
+//   CTestGraphWorld G({{LAND, {2}}, {LAKE, {1}}}, {{{1}}, {{2}, true}});
+//   G.World.State(2).SetOwner(G.World.Tag("GER"), true, true);
+//
 // Province i of the list is province i + 1; each neighbour link is made both
 // ways (once). State j is state j + 1, its neighbour states as listed (one
 // way). Every province is plains (terrain 1) but lakes (terrain 2); both
@@ -22,6 +27,7 @@
 // go first (declare the graph map before the world).
 
 #include "map.h"
+#include "source/testworld/testworld.h"
 #include "statetemplate.h"
 #include "terraintype.h"
 
@@ -66,6 +72,8 @@ public:
 
   CMap& Map() { return _Map; }
   CTerrainDatabase& Terrain() { return _Terrain; }
+  CTerrainType& Plains() { return *_pPlains; }
+  CTerrainType& Lakes() { return *_pLakes; }
   CStateTemplateDatabase& StateTemplates() { return _StateTemplates; }
 
 private:
@@ -73,4 +81,19 @@ private:
   CTerrainDatabase _Terrain;
   CStateTemplateDatabase _StateTemplates;
   CMap _Map;
+  CTerrainType* _pPlains;
+  CTerrainType* _pLakes;
+};
+
+// The default test world (testworld.h) on a graph map, whose game state
+// holds the map's provinces and states, nobody owning or controlling any.
+class CTestGraphWorld
+{
+public:
+  CTestGraphWorld(const std::vector<CTestGraphMap::SProvinceSpec>& Provinces,
+                  const std::vector<CTestGraphMap::SStateSpec>& States);
+
+  // In this order: the world goes first.
+  CTestGraphMap Graph;
+  CTestWorld World;
 };
