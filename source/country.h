@@ -179,7 +179,8 @@ public:
   void AddClaimedState(CState& State);
   void RemoveClaimedState(CState& State);
   // For a country made from another during play: this country's cores
-  // become exactly those of the tag's country; both recount their worth.
+  // become exactly those of the tag's country; both recount their worth. An
+  // invalid tag, or the country's own, changes nothing.
   void CopyCoresFrom(CCountryTag Tag);
 
   // Worth of owned provinces; of controlled provinces in owned states; of

@@ -219,10 +219,12 @@ void CCountry::RemoveClaimedState(CState& State)
 
 void CCountry::CopyCoresFrom(CCountryTag Tag)
 {
-  RemoveAllCores();
+  // No other country to copy from: the country keeps the cores it has
+  // rather than ending with none.
   CCountry* pOther = Tag.IsValid() ? Tag.AccessCountry() : nullptr;
   if (pOther == nullptr || pOther == this)
     return;
+  RemoveAllCores();
   const CQorArray<CState*> Cores = pOther->_CoreStates;
   for (CState* pState : Cores)
     pState->AddCore(_Tag);

@@ -173,6 +173,11 @@ TEST_CASE("CCountry::RemoveAllCores and CopyCoresFrom go through the states", "[
   World.State(2).AddCore(World.Tag("GER"));
   World.State(3).AddCore(World.Tag("D01"));
 
+  // From nobody, or from itself: the cores it has stay.
+  Rebels.CopyCoresFrom(CCountryTag());
+  Rebels.CopyCoresFrom(World.Tag("D01"));
+  CHECK(StateIds(Rebels.GetCoreStates()) == std::vector<int32_t>{3});
+
   Rebels.CopyCoresFrom(World.Tag("GER"));
   CHECK(StateIds(Rebels.GetCoreStates()) == std::vector<int32_t>{1, 2});
   CHECK_FALSE(World.State(3).IsCore(World.Tag("D01")));

@@ -94,6 +94,15 @@ void Hold(CTestWorld& World, int32_t nState, const char* pszTag)
   World.State(nState).SetController(World.Tag(pszTag), true, true);
 }
 
+// n1 times the first tag, then n2 times the second ...
+std::vector<const char*> Repeated(std::initializer_list<std::pair<int32_t, const char*>> Runs)
+{
+  std::vector<const char*> Result;
+  for (const auto& [nCount, pszTag] : Runs)
+    Result.insert(Result.end(), static_cast<size_t>(nCount), pszTag);
+  return Result;
+}
+
 std::vector<int32_t> Ids(const CQorArray<CProvince*>& Provinces)
 {
   std::vector<int32_t> Result;
@@ -452,6 +461,9 @@ TEST_CASE("CState::GetBestNeighbourTag: 5 per passable neighbour, 1 per impassab
       {"equal counts: the owner", "FRA", {"GER"}, {"FRA", "FRA", "FRA", "FRA", "FRA"}, "FRA"},
       {"equal counts without the owner: the first", "ITA", {"GER", "FRA"}, {}, "GER"},
       {"nobody next door: the owner", "ITA", {}, {}, "ITA"},
+      // France 50 x 5, Germany 51 x 5 = 255, France 2 more: 260 beats 255,
+      // where a byte wrapped to 4 and left Germany in front.
+      {"counts do not wrap past 255", "ITA", Repeated({{50, "FRA"}, {51, "GER"}, {2, "FRA"}}), {}, "FRA"},
   }));
   CAPTURE(Case.pszName);
   std::vector<G::SProvinceSpec> Provinces{{G::LAKE}};
