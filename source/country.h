@@ -5,9 +5,9 @@
 // Everything else names a country by its CCountryTag.
 //
 // A country is a hub: most of its state lives in sub-objects it owns (so far
-// its diplomacy status and its AI; politics, production, technology, intel
-// and the rest join it with their subsystems), and in arrays of pointers to
-// objects owned elsewhere (states, units).
+// its diplomacy status, its manpower and its AI; politics, production,
+// technology, intel and the rest join it with their subsystems), and in
+// arrays of pointers to objects owned elsewhere (states, units).
 //
 //   _Tag          the country's own tag: a link index, given by the game state
 //                 when it links the slot (SetTag)
@@ -130,9 +130,9 @@ public:
   // The country keeps its own picture of the map: the states it owns,
   // controls, holds cores on and claims, the provinces it owns and controls,
   // what they are worth, which terrain it holds and which countries border
-  // it. States and provinces are the authority: their setters (CState::
-  // SetOwner, SetController, AddCore ..., CProvince::SetController) call the
-  // operations below on the old and the new country, so the picture
+  // it. States and provinces are the authority: their setters
+  // (CState::SetOwner, SetController, AddCore ..., CProvince::SetController)
+  // call the operations below on the old and the new country, so the picture
   // follows. The owned and controlled state operations rely on their order:
   // a state calls AddOwnedState before its owner tag changes, and the
   // province calls RemoveControlledProvince before its controller changes

@@ -612,7 +612,10 @@ TEST_CASE("CCountry::HasAccessToProvince and GetProvinceAccess", "[country][quer
   CAPTURE(Case.pszName);
   using G = CTestGraphMap;
   const CTestGraphMap Graph({{}, {}, {}, {G::SEA}, {}, {}, {}, {G::LAKE}},
-                            {{{IMPASSABLE_UNOWNED}, true}, {{IMPASSABLE_OWN}, true}, {{OWN}}, {{CONTROLLED, OTHER_LAND}},
+                            {{{IMPASSABLE_UNOWNED}, true},
+                             {{IMPASSABLE_OWN}, true},
+                             {{OWN}},
+                             {{CONTROLLED, OTHER_LAND}},
                              {{OTHER_LAKE}}});
   SMockedWorld M;
   CGameState& GameState = M.World.GameState();
