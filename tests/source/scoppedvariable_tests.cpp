@@ -622,7 +622,7 @@ TEST_CASE("Scoped variable conversions: values as countries, states and characte
 TEST_CASE("Scope values: countries by their tag text, states by id, plain numbers naming states and characters",
           "[scopevalues]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   CHECK(static_cast<uint32_t>(ScopeValueFromTag(World.Tag("GER")).GetRaw()) == (0x40000000u | 0x524547u));
   CHECK(ScopeValueFromCountry(World.Country("GER")) == ScopeValueFromTag(World.Tag("GER")));
   CHECK(static_cast<uint32_t>(ScopeValueFromStateId(3).GetRaw()) == 0xC0000003u);
