@@ -17,6 +17,14 @@ CString SModifierDefinition::GetName() const
 
 namespace
 {
+// Truncated to the decimals; none for 0 or less.
+CString FormatFixed(CFixedPoint Value, int32_t nDecimals)
+{
+  char szText[32];
+  const char* pEnd = WriteFixedPointText(szText, Value, std::clamp(nDecimals, 0, 3));
+  return CString(szText, static_cast<int32_t>(pEnd - szText - 1));
+}
+
 CString FormatDefinitionNumber(const SModifierDefinition& Definition, CFixedPoint Value, int32_t nMaxDecimals,
                                bool bForcePlus)
 {
@@ -32,7 +40,7 @@ CString FormatDefinitionNumber(const SModifierDefinition& Definition, CFixedPoin
   else if ((Definition._Flags & MODIFIER_FLAG_PERCENT_SIGN_ONLY) != 0)
     FormatPercent(sNumber, Value, nDecimals, false);
   else
-    sNumber = Value.ToStringWithDecimals(nDecimals);
+    sNumber = FormatFixed(Value, nDecimals);
   return sText + sNumber;
 }
 

@@ -356,6 +356,7 @@ void CEquipmentUpgradesInstance::ReadPair(CReader& Reader, SUpgradeLevel& Entry)
   CString sName;
   int32_t nLevel = 0;
   int32_t nElements = 0;
+  bool bReadable = true;
   while (Reader.NextInBlock())
   {
     Reader.ReadNextToken();
@@ -367,16 +368,16 @@ void CEquipmentUpgradesInstance::ReadPair(CReader& Reader, SUpgradeLevel& Entry)
       break;
     }
     if (Reader.RefuseBlockValue())
-      continue;
-    if (nElements == 1)
-      Reader.ReadString(sName);
+      bReadable = false;
+    else if (nElements == 1)
+      bReadable = Reader.ReadString(sName) && bReadable;
     else
-      Reader.ReadInt(nLevel);
+      bReadable = Reader.ReadInt(nLevel) && bReadable;
   }
   if (nElements < 2)
     Reader.AddError("Encountered less than two elements while reading pair");
   Reader.ReportErrors();
-  if (nElements < 2)
+  if (nElements != 2 || !bReadable)
     return;
 
   const CEquipmentUpgrade& Upgrade =

@@ -8,15 +8,6 @@
 
 #include "qor_core/log.h"
 
-namespace
-{
-// What the token tables refuse to make a dynamic token of.
-bool CanBeToken(const CString& sName)
-{
-  return !sName.IsEmpty() && sName[0] != '-' && (sName[0] < '0' || sName[0] > '9');
-}
-} // namespace
-
 CEquipmentDatabase::CEquipmentDatabase()
 {
   _Upgrades.PushBack(CEquipmentUpgrade::CreateNullObject());
@@ -66,12 +57,18 @@ void CEquipmentDatabase::ReadUpgrades(CReader& Reader)
       ReadUpgrade(Reader);
 }
 
+void CEquipmentDatabase::RefuseUpgrade(CReader& Reader, const char* pszReason)
+{
+  Reader.ErrorAndSkipValue(pszReason);
+  Reader.ReportErrors();
+}
+
 void CEquipmentDatabase::ReadUpgrade(CReader& Reader)
 {
   const CString sName(Reader.GetLeft().GetString());
   if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
   {
-    Reader.ErrorAndSkipValue("Expected opening brace");
+    RefuseUpgrade(Reader, "Expected opening brace");
     return;
   }
   const CEquipmentUpgrade& Known = FindUpgradeByName(sName);
@@ -86,9 +83,9 @@ void CEquipmentDatabase::ReadUpgrade(CReader& Reader)
     Reader.ReadObject(Upgrade);
     return;
   }
-  if (!CanBeToken(sName))
+  if (!CLexer::IsValidDynamicTokenName(sName))
   {
-    Reader.ErrorAndSkipValue("Invalid upgrade name");
+    RefuseUpgrade(Reader, "Invalid upgrade name");
     return;
   }
   CEquipmentUpgrade* pUpgrade = new CEquipmentUpgrade(sName, _Upgrades.GetSize());

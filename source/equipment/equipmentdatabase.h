@@ -16,7 +16,10 @@
 // duplicate upgrade ... Overriding old.", not while reloading), its upgrade
 // reset and the new block read into the same object, which keeps its index.
 // A name that can be no token (empty, or beginning with a digit or '-') is a
-// reader error, "Invalid upgrade name", and its block is skipped.
+// reader error, "Invalid upgrade name", and its block is skipped; a value that
+// is no block, "Expected opening brace". Such refusals are logged at once
+// with the file and line, so that they are not taken for errors of the next
+// definition.
 //
 // So far the database holds the upgrades; the types, modules, archetype
 // duplication and the folder loading join it with the equipment subsystem.
@@ -58,6 +61,8 @@ public:
 
 private:
   void ReadUpgrade(CReader& Reader);
+  // Records the reason, skips the value and logs the reader's errors.
+  static void RefuseUpgrade(CReader& Reader, const char* pszReason);
 
   bool _bReloading = false;
   CQorArray<CHashedString> _UpgradeNames;

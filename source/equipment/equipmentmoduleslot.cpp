@@ -43,13 +43,13 @@ void CEquipmentModuleSlot::ReadCategory(CReader& Reader)
 {
   if (Reader.RefuseBlockValue())
     return;
-  const int32_t nCategory = CLexer::FindOrAddDynamicToken(CString(Reader.GetRight().GetString()));
-  if (nCategory == 0)
+  const CString sCategory(Reader.GetRight().GetString());
+  if (!CLexer::IsValidDynamicTokenName(sCategory))
   {
     Reader.ReportMalformedToken();
     return;
   }
-  _AllowedCategories.PushBack(nCategory);
+  _AllowedCategories.PushBack(CLexer::FindOrAddDynamicToken(sCategory));
 }
 
 void CEquipmentModuleSlot::ReadMember(CReader& Reader, int32_t nToken)
