@@ -57,6 +57,12 @@ void CEquipmentDatabase::ReadUpgrades(CReader& Reader)
       ReadUpgrade(Reader);
 }
 
+bool CEquipmentDatabase::IsUpgradeName(const CString& sName)
+{
+  return CLexer::IsValidDynamicTokenName(sName) && CTextLexer::IsWord(sName) &&
+         sName[0] != ADVANCED_STATEMENT_PREFIX;
+}
+
 void CEquipmentDatabase::RefuseUpgrade(CReader& Reader, const char* pszReason)
 {
   Reader.ErrorAndSkipValue(pszReason);
@@ -83,7 +89,7 @@ void CEquipmentDatabase::ReadUpgrade(CReader& Reader)
     Reader.ReadObject(Upgrade);
     return;
   }
-  if (!CLexer::IsValidDynamicTokenName(sName))
+  if (!IsUpgradeName(sName))
   {
     RefuseUpgrade(Reader, "Invalid upgrade name");
     return;

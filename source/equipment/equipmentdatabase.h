@@ -15,8 +15,11 @@
 // A name read again (compared without case) is logged ("Warning: Found
 // duplicate upgrade ... Overriding old.", not while reloading), its upgrade
 // reset and the new block read into the same object, which keeps its index.
-// A name that can be no token (empty, or beginning with a digit or '-') is a
-// reader error, "Invalid upgrade name", and its block is skipped; a value that
+// Designs save their upgrades by name as bare words, so a name must read back
+// as one: a name that can be no token (empty, or beginning with a digit or
+// '-'), that holds white space or a delimiter (a quoted key), or that begins
+// with '@' (a script constant) is a reader error, "Invalid upgrade name", and
+// its block is skipped; a value that
 // is no block, "Expected opening brace". Such refusals are logged at once
 // with the file and line, so that they are not taken for errors of the next
 // definition.
@@ -61,6 +64,8 @@ public:
 
 private:
   void ReadUpgrade(CReader& Reader);
+  // Whether a design's save can name the upgrade (see the file comment).
+  static bool IsUpgradeName(const CString& sName);
   // Records the reason, skips the value and logs the reader's errors.
   static void RefuseUpgrade(CReader& Reader, const char* pszReason);
 

@@ -288,8 +288,8 @@ TEST_CASE("Upgrade lookups give the null upgrade for what they do not find", "[e
   NScriptTest::SLogRecorder Log;
   // Refused statements are reported on their own: the gun after them is
   // complete (its gate above max_level is logged).
-  CHECK(World.ReadUpgrades("upgrades = { 12 = { max_level = 1 } -x = { } armor = 3 gun = { level_requirements = { 1 "
-                           "= { equipment_test_country_is = GER } } } }")
+  CHECK(World.ReadUpgrades("upgrades = { 12 = { max_level = 1 } -x = { } armor = 3 \"big gun\" = { } "
+                           "\"@gun\" = { } gun = { level_requirements = { 1 = { equipment_test_country_is = GER } } } }")
             .empty());
   CHECK(World.pEquipment->GetNumUpgrades() == 1);
   const std::vector<std::string> Lines = Log.Lines();
@@ -299,6 +299,8 @@ TEST_CASE("Upgrade lookups give the null upgrade for what they do not find", "[e
   };
   CHECK(Mentioned("Invalid upgrade name: 12") == 1);
   CHECK(Mentioned("Invalid upgrade name: -x") == 1);
+  CHECK(Mentioned("Invalid upgrade name: big gun") == 1);
+  CHECK(Mentioned("Invalid upgrade name: @gun") == 1);
   CHECK(Mentioned("Expected opening brace: armor") == 1);
   CHECK(Mentioned("The last level requirement (1) exceed the maximum level (0)") == 1);
 
