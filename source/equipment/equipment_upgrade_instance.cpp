@@ -8,11 +8,10 @@
 #include "equipment/equipmentvariant.h"
 #include "modifier.h"
 
+#include "karvanelib/localize.h"
 #include "qor_parser/lexer.h"
 #include "qor_parser/reader.h"
 #include "qor_parser/writer.h"
-
-#include "karvanelib/localize.h"
 
 #include "qor_core/assert.h"
 #include "tavo_tokens.h"
@@ -73,6 +72,11 @@ void InsertSorted(CQorArray<const CEquipmentUpgrade*>& Upgrades, const CEquipmen
   if (pPlace != Upgrades.end() && *pPlace == pUpgrade)
     return;
   Upgrades.Insert(static_cast<int32_t>(pPlace - Upgrades.begin()), pUpgrade);
+}
+
+bool IsInSet(const CQorArray<const CEquipmentUpgrade*>& Upgrades, const CEquipmentUpgrade& Upgrade)
+{
+  return std::binary_search(Upgrades.begin(), Upgrades.end(), &Upgrade, IsBefore);
 }
 
 void AddPoolOf(CStrategicResourcePool& Pool, const CStrategicResourcePool* pAdded, bool bSubtract)
@@ -492,9 +496,9 @@ CFixedPoint CEquipmentUpgradesInstance::GetUpgradeExperienceCost(const CEquipmen
 {
   if (nFrom == nTo)
     return CFixedPoint();
-  if (_PerLevelCostUpgrades.Contains(&Upgrade))
+  if (IsInSet(_PerLevelCostUpgrades, Upgrade))
     return GetPerLevelCost(Upgrade.GetCurrency(), nFrom, nTo);
-  if (_LinearCostUpgrades.Contains(&Upgrade))
+  if (IsInSet(_LinearCostUpgrades, Upgrade))
   {
     const CEquipmentUpgrade::CUpgradeCost& Cost = Upgrade.GetCost();
     const CFixedPoint PerLevel = bLicensed ? Cost.GetCostByLevelForLicensedEquipment() : Cost.GetCostByLevel();
