@@ -9,8 +9,14 @@
 // regions measure to), its owner, its name key and the store of its script
 // variables, bound to the state table of built-in variables. Its provinces,
 // controller, cores, buildings and the rest join it with the subsystems that
-// keep them; SetOwner records the owner and will tell the countries, the
-// resistance and the listeners once they exist.
+// keep them; SetOwner records the owner and tells the old and the new
+// owner's countries (CCountry::RemoveOwnedState, AddOwnedState), and will
+// tell the resistance and the listeners once they exist.
+//
+// Ticks (stateticks.cpp): the game state's daily update runs
+// DailyUpdateThreaded for every state in a parallel pass (the state's own
+// data only, no random draws but from the pass's seed), then DailyUpdate for
+// every state on the main thread; its weekly update runs WeeklyUpdate.
 
 #include "countrytag.h"
 
@@ -39,7 +45,7 @@ public:
 
   // The empty tag when nobody owns the state.
   CCountryTag GetOwner() const { return _Owner; }
-  void SetOwner(CCountryTag Owner) { _Owner = Owner; }
+  void SetOwner(CCountryTag Owner);
 
   // The localisation key of the state's name.
   const CString& GetName() const { return _Name; }
@@ -47,6 +53,10 @@ public:
 
   const CVariables& GetVariables() const;
   CVariables& AccessVariables();
+
+  void DailyUpdateThreaded(int32_t nRandomSeed);
+  void DailyUpdate();
+  void WeeklyUpdate();
 
 private:
   const CStateTemplate* _pTemplate = nullptr;

@@ -249,7 +249,9 @@ TEST_CASE("CCountry: a new country is in its reset state", "[country][reset]")
   CTestWorld World;
   const CCountry& Germany = World.Country("GER");
   CHECK(Germany.GetAI() == nullptr);
-  CHECK_FALSE(Germany.Exists());
+  // Only the states of the world make a country exist.
+  CHECK(Germany.Exists());
+  CHECK_FALSE(World.Country("FRA").Exists());
   CHECK(Germany.GetOriginalTag() == Germany.GetTag());
   CHECK(Germany.GetTagText() == "GER");
   CHECK(Germany.GetTradeFactor(World.Tag("ENG")) == 0);

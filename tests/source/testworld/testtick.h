@@ -11,8 +11,12 @@
 // What records:
 //   CRecordingGameState   "UpdateHourly", "UpdateDaily" (then the real
 //                         phases); makes CRecordingCountry countries
-//   CRecordingCountry     "UpdateWeekly:GER", "UpdateMonthly:GER",
-//                         "UpdateYearly:GER"
+//   CRecordingCountry     every step of the tick, as "UpdateWeekly:GER";
+//                         the steps of the hourly and daily passes
+//                         (IsPassStep) from worker threads too; each
+//                         country also keeps its own steps in order, with
+//                         the seed of a parallel step ("UpdateDailyParallel
+//                         (1234)"), and answers a settable factory figure
 //   CRecordingIdler       "OnHourTick" ... "OnYearTick"
 //   CRecordingApplication "Frame" (RunFrame's update and draw); notes
 //                         whether random draws were forbidden during it
@@ -22,7 +26,12 @@
 //   CRecordingUnit        "Detach:<name>", "~Unit:<name>"
 //
 // A hook (std::function) on each double lets a test act at that moment:
-// move the fake clock, queue a deletion, ask the queue.
+// move the fake clock, queue a deletion, ask the queue (a country's hook runs
+// in its weekly, monthly and yearly steps).
+//
+// The rig's countries are initialised as a new game's are (each has its AI
+// and trade record), and the game's random generator is seeded alike for
+// every rig.
 //
 // The fake clock replaces the platform's performance counter, which the
 // core's clock helpers (and so the application clock of CSysConfig and the
@@ -60,6 +69,10 @@ public:
     std::thread::id Thread;
   };
 
+  // Whether an operation is a country's step of the hourly or daily passes
+  // ("UpdateHourlyParallel:GER", ...).
+  static bool IsPassStep(const std::string& sOperation);
+
   void Record(const std::string& sOperation);
   std::vector<SEvent> Events() const;
   // The operations in order.
@@ -96,16 +109,39 @@ public:
       : CCountry(Tag, sTagText), _Recorder(Recorder)
   {
   }
+  void UpdateHourlyParallel(int32_t nRandomSeed) override;
+  void UpdateHourlyTerritory(int32_t nRandomSeed) override;
+  void UpdateHourlyCaches(int32_t nRandomSeed) override;
+  void UpdateTheatresAndLeaders() override;
+  void UpdateUnits() override;
+  void UpdatePostHourly() override;
+  void UpdatePlayerCareerHourly() override;
+  void UpdateRadarIntel() override;
+  void DailyOperationsStep() override;
+  void DailyDecryptionStep() override;
+  void UpdateOccupationDaily() override;
+  void UpdateDailyParallel(int32_t nRandomSeed) override;
+  void UpdateDaily() override;
+  void UpdatePostDailyParallel() override;
   void UpdateWeekly() override;
   void UpdateMonthly() override;
   void UpdateYearly() override;
+  void UpdateWithoutAI() override;
 
-  // Runs after the country's step was recorded.
+  int32_t GetFactoryTotal() const override { return nFactories; }
+
+  // This country's steps in order; only its own task writes them.
+  const std::vector<std::string>& GetSteps() const { return _Steps; }
+
+  // Runs after the country's weekly, monthly or yearly step was recorded.
   std::function<void()> OnStep;
+  int32_t nFactories = 0;
 
 private:
   void RecordStep(const char* pszStep);
+  void RecordSeededStep(const char* pszStep, int32_t nRandomSeed);
   CTickRecorder& _Recorder;
+  std::vector<std::string> _Steps;
 };
 
 class CRecordingGameState : public CGameState
