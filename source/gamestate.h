@@ -577,8 +577,9 @@ public:
   // every route at midnight; only toward a partner the country may trade
   // with, and that has a trade record (the dirty mark of a route toward one
   // without is cleared). A government in exile without a record of its own
-  // uses its host's. Collected per country in parallel, joined in country
-  // index order whatever the order of Countries.
+  // is reached through its host's and has no routes to walk. Collected per
+  // country in parallel, joined in country index order whatever the order of
+  // Countries.
   CQorArray<SDeliveryRouteRecord> CollectDeliveryRoutes(const CQorArray<CCountry*>& Countries);
   // Recomputes the collected routes in parallel.
   void UpdateDeliveryRoutes(const CQorArray<CCountry*>& Countries);

@@ -292,14 +292,16 @@ CQorArray<CGameState::SDeliveryRouteRecord> CGameState::CollectDeliveryRoutes(co
   const bool bMidnight = _CurrentDate.GetRawValue() % CGregorianDate::HOURS_PER_DAY == 0;
 
   // Each task fills its own country's slot; the slots are joined in index
-  // order afterwards, so the records come out alike on every machine.
+  // order afterwards, so the records come out alike on every machine. A
+  // government in exile walks no routes of its host's record: the host's
+  // task does, and two tasks on one route would race.
   CQorArray<CQorArray<SDeliveryRouteRecord>> ByCountry;
   ByCountry.Resize(nCountries);
   tbb::this_task_arena::isolate([&] {
     tbb::parallel_for_each(Countries.begin(), Countries.end(), [&](const CCountry* pCountry) {
       const int32_t nIndex = pCountry->GetTag().GetCountryIndex();
       CCountryTrade* pTrade = nIndex > 0 && nIndex < nCountries ? Trades[nIndex] : nullptr;
-      if (pTrade == nullptr)
+      if (pTrade == nullptr || pTrade != pCountry->GetTrade())
         return;
       const CQorArray<CResourceDeliveryRoute*>& Routes = pTrade->GetDeliveryRoutes();
       for (int32_t nPartner = 0; nPartner < Routes.GetSize() && nPartner < nCountries; ++nPartner)

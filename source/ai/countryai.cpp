@@ -9,7 +9,8 @@
 
 CCountryAI::CCountryAI(int32_t nCountryIndex)
     : CAICore(nullptr), _nCountryIndex(nCountryIndex),
-      _pStrategy(new CStrategicAI(std::abs(nCountryIndex * nCountryIndex))), _UpdateTimer([this] { return EstimateUpdateTime(); })
+      _pStrategy(new CStrategicAI(std::abs(nCountryIndex * nCountryIndex))),
+      _UpdateTimer([this] { return EstimateUpdateTime(); })
 {
 }
 
@@ -24,7 +25,8 @@ void CCountryAI::SetOwner(CCountry* pOwner)
 CStrategicAI* CCountryAI::GetStrategy() const
 {
   CStrategicAI* pStrategy = _pStrategy.GetRaw();
-  QOR_ASSERT(!pStrategy || pStrategy->IsValidThreadedAccess());
+  QOR_ASSERT_MSG(!pStrategy || pStrategy->IsValidThreadedAccess(),
+                 "!_pStrategy || _pStrategy->IsValidThreadedAccess()");
   return pStrategy;
 }
 

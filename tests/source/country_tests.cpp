@@ -11,6 +11,7 @@
 #include "gamestate.h"
 #include "karvanelib/id.h"
 #include "qor_core/thread/qor_thread.h"
+#include "source/testworld/testdefines.h"
 #include "source/testworld/testworld.h"
 #include "unittests/unittests_mockgameenvironment.h"
 #include "support/assert_capture.h"
@@ -25,21 +26,6 @@
 
 namespace
 {
-// Sets a define for the scope of a test and puts the old value back.
-template <typename T>
-class CDefineOverride
-{
-public:
-  CDefineOverride(T& Define, T Value) : _Define(Define), _Old(Define) { _Define = Value; }
-  ~CDefineOverride() { _Define = _Old; }
-  CDefineOverride(const CDefineOverride&) = delete;
-  CDefineOverride& operator=(const CDefineOverride&) = delete;
-
-private:
-  T& _Define;
-  T _Old;
-};
-
 CFixedPoint Fixed(int32_t nRaw) { return CFixedPoint::FromRaw(nRaw); }
 
 // The test world with the four tag-file countries' diplomacy read from mocks

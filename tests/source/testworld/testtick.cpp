@@ -107,6 +107,15 @@ void CRecordingCountry::RecordSeededStep(const char* pszStep, int32_t nRandomSee
 {
   _Recorder.Record(std::string(pszStep) + ":" + GetTagText().c_str());
   _Steps.push_back(std::string(pszStep) + "(" + std::to_string(nRandomSeed) + ")");
+  if (OnParallelStep)
+    OnParallelStep();
+}
+
+void CRecordingCountry::RecordParallelStep(const char* pszStep)
+{
+  RecordStep(pszStep);
+  if (OnParallelStep)
+    OnParallelStep();
 }
 
 void CRecordingCountry::UpdateHourlyParallel(int32_t nRandomSeed)
@@ -189,7 +198,7 @@ void CRecordingCountry::UpdateDaily()
 
 void CRecordingCountry::UpdatePostDailyParallel()
 {
-  RecordStep("UpdatePostDailyParallel");
+  RecordParallelStep("UpdatePostDailyParallel");
   CCountry::UpdatePostDailyParallel();
 }
 
@@ -339,8 +348,8 @@ void CRecordingUnit::Detach()
 
 // The rig ---------------------------------------------------------------------------------------
 
-CTickRig::CTickRig()
-    : World(CTestWorld::DefaultSpec(), std::make_unique<CRecordingGameState>(Recorder)), Application(Recorder),
+CTickRig::CTickRig(const CTestWorld::SSpec& Spec)
+    : World(Spec, std::make_unique<CRecordingGameState>(Recorder)), Application(Recorder),
       Idler(Recorder)
 {
   ThreadSetMainThread();

@@ -135,11 +135,15 @@ public:
 
   // Runs after the country's weekly, monthly or yearly step was recorded.
   std::function<void()> OnStep;
+  // Runs in each of the country's steps of a parallel pass, on the pass's
+  // thread, after the step was recorded.
+  std::function<void()> OnParallelStep;
   int32_t nFactories = 0;
 
 private:
   void RecordStep(const char* pszStep);
   void RecordSeededStep(const char* pszStep, int32_t nRandomSeed);
+  void RecordParallelStep(const char* pszStep);
   CTickRecorder& _Recorder;
   std::vector<std::string> _Steps;
 };
@@ -285,7 +289,7 @@ private:
 class CTickRig
 {
 public:
-  CTickRig();
+  explicit CTickRig(const CTestWorld::SSpec& Spec = CTestWorld::DefaultSpec());
   ~CTickRig();
   CTickRig(const CTickRig&) = delete;
   CTickRig& operator=(const CTickRig&) = delete;
