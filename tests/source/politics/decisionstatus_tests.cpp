@@ -152,13 +152,14 @@ TEST_CASE("Resolving candidates makes one record per decision and target and emp
   const CCountryTag Germany = World.Tag("GER");
   const CCountryTag England = World.Tag("ENG");
 
-  CQorArray<SCountryTargetCandidate> Countries;
-  Countries.PushBack({Germany, Decisions.Justify, England});
   // The same decision and target twice: the second finds the first.
-  Countries.PushBack({Germany, Decisions.Justify, England});
-  Countries.PushBack({Germany, Decisions.Mission, England});
+  const SCountryTargetCandidate aCountries[] = {
+      {Germany, Decisions.Justify, England}, {Germany, Decisions.Justify, England}, {Germany, Decisions.Mission, England}};
+  CQorArray<SCountryTargetCandidate> Countries;
+  Countries.Assign(aCountries, 3);
+  const SStateTargetCandidate aStates[] = {{Germany, Decisions.Claim, 3}};
   CQorArray<SStateTargetCandidate> States;
-  States.PushBack({Germany, Decisions.Claim, 3});
+  States.Assign(aStates, 1);
   Status.ResolveDeferredTargets(Countries, States);
 
   CHECK(Describe(Status.GetTargetedDecisions()) == std::vector<std::string>{"justify:ENG", "claim_state:3"});
