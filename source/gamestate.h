@@ -26,6 +26,11 @@
 // countries whose original tag is country i, in the order they were made
 // so; SetOriginalTag and RemoveTagFromOriginalTagLists keep it.
 //
+// The map (gamestatemap.cpp). The game state owns the provinces, states and
+// strategic regions, each at the index of its id (entry 0 is never one).
+// SetupMap makes them from the loaded map and its template databases;
+// AddState and AddStrategicRegion take over one made elsewhere.
+//
 // The date: SetCurrentDate (and the hourly tick) keep five calendar values
 // of the current date cached beside it.
 //
@@ -182,6 +187,7 @@ class CEvent;
 class CFaction;
 class CModifier;
 class CNavalCombatResults;
+class CProvince;
 class CReferencedDivisionTemplate;
 class CResourceDeliveryRoute;
 class CState;
@@ -344,6 +350,23 @@ public:
   // Takes the state over at its id; an id below 1 or taken already is
   // reported and the state deleted.
   void AddState(CState* pState);
+
+  // 1 <= id < GetNumberOfProvinces(): the province (id 0 is never one); any
+  // other id gives null.
+  int32_t GetNumberOfProvinces() const { return _Provinces.GetSize(); }
+  CProvince* GetProvince(int32_t nId) const;
+  int32_t GetNumberOfStrategicRegions() const { return _StrategicRegions.GetSize(); }
+
+  // Makes the provinces, states and strategic regions of the loaded map
+  // (gamestatemap.cpp), all owned by the game state: one province per
+  // province template of the map, one state per state template, one region
+  // per region template, each with its template's index as id (slot 0
+  // empty); each province lies in the last region that lists it. Then every
+  // state, in id order, is reset and takes its provinces. Only on a game
+  // state without provinces (reported otherwise, and nothing changes);
+  // without the map nothing is made, without a state or region template
+  // database no states or regions.
+  void SetupMap();
 
   // Humans and controllers ----------------------------------------------------
 
@@ -702,6 +725,9 @@ public:
   void ClearPendingEvents();
 
   void AddFiredEvent(const CEvent* pEvent);
+  // Whether this very event fired (an entry under the same id that is
+  // another event object does not count); false for null.
+  bool HasEventFired(const CEvent* pEvent) const;
   int32_t GetNumFiredEvents() const { return static_cast<int32_t>(_FiredEvents.size()); }
   void ClearFiredEvents() { _FiredEvents.clear(); }
 
@@ -756,10 +782,13 @@ private:
   void UpdateWithoutAI();
   // DeleteUnit's steps (gamestateunitdeletion.cpp).
   void ReturnUnitResources(CUnit& Unit);
+  // Deletes the provinces, states and regions (gamestatemap.cpp).
+  void DestroyMap();
 
   CSimpleRandom _AIRand;
   CQorArray<CStrategicRegion*> _StrategicRegions; // owned; entry 0 never a region
   CQorArray<CState*> _States;                     // owned, by id; entry 0 never a state
+  CQorArray<CProvince*> _Provinces;               // owned, by id; entry 0 never a province
   CQorArray<CCountry*> _Countries;                // owned
   CQorArray<CCountry*> _MajorCountries;
   CQorArray<int32_t> _CountryLinkIndices;
@@ -823,7 +852,7 @@ private:
   CQorArray<int32_t> _ActiveCountryIndices;
   int32_t _nDeliveryRouteReserve = 0;
   int32_t _nPauseInHours = 0;
-  double _fPauseStart = 0.0; // application clock, seconds
+  int64_t _nPauseStart = 0; // monotonic clock, nanoseconds
   bool _bAIEnabled = true;
   bool _bIsAIUpdating = false;
   int32_t _nAICountriesUpdated = 0;

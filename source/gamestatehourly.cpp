@@ -14,11 +14,11 @@
 #include "karvanelib/oos_checks.h"
 #include "karvanelib/random.h"
 #include "karvanelib/session.h"
-#include "karvanelib/sysconfig.h"
 
 #include "qor_core/assert.h"
 #include "qor_core/log.h"
 #include "qor_core/profile.h"
+#include "qor_core/qorstopwatch.h"
 #include "qor_core/thread/qor_thread.h"
 
 #include <tbb/blocked_range.h>
@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 // Still to join the hour with their subsystems, at the places their
 // checkpoints already hold: the automated statistics' hourly stopwatch, the
@@ -179,18 +180,16 @@ void CGameState::ActivateAI(CCountry& Country)
 void CGameState::SetPauseInHours(int32_t nHours)
 {
   _nPauseInHours = nHours;
-  const CSysConfig* pConfig = CSysConfig::AccessInstance();
-  _fPauseStart = pConfig != nullptr ? pConfig->GetElapsedTime() : 0.0;
+  _nPauseStart = CStopwatch::GetNowNanoseconds();
 }
 
 void CGameState::CountDownPause()
 {
   if (_nPauseInHours <= 0 || --_nPauseInHours > 0)
     return;
-  const CSysConfig* pConfig = CSysConfig::AccessInstance();
-  const double fNow = pConfig != nullptr ? pConfig->GetElapsedTime() : _fPauseStart;
   char szSeconds[32];
-  std::snprintf(szSeconds, sizeof(szSeconds), "%.3f", fNow - _fPauseStart);
+  std::snprintf(szSeconds, sizeof(szSeconds), "%.3f",
+                static_cast<double>(CStopwatch::GetNowNanoseconds() - _nPauseStart) * 1e-9);
   LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR), "time taken: %s", szSeconds);
   CInGameIdler* pIdler = AccessCurrentIdler();
   if (pIdler != nullptr && !pIdler->IsPaused() && !IsMultiplayerGame())

@@ -13,9 +13,18 @@
 // ResetModules runs once per strategy layer before it is first used; it
 // marks the core initialised (IsInitialized).
 //
-// So far the core keeps its owner and its active and initialised marks; the
-// AI modules, their hourly to yearly schedule and the core's own random
-// generator join it with the AI subsystem, and its passes then run them.
+// Each core has a random generator of its own (GetRandom), seeded from the
+// local clock and the seed factor it is made with: the AI's choices differ
+// between machines, which is sound because only the commands it posts reach
+// the game. AI code never draws from the game's generator.
+//
+// So far the core keeps its owner, its generator and its active and
+// initialised marks; the AI modules and their hourly to yearly schedule join
+// it with the AI subsystem, and its passes then run them.
+
+#include "karvanelib/random.h"
+
+#include <cstdint>
 
 class CCountry;
 class CCountryAI;
@@ -24,7 +33,9 @@ class CStrategicAI;
 class CAICore
 {
 public:
-  explicit CAICore(CCountry* pOwner) : _pOwner(pOwner) {}
+  // The generator is seeded with |t x f x f| (32-bit product), t the
+  // monotonic clock's whole seconds and f the seed factor.
+  CAICore(CCountry* pOwner, int32_t nSeedFactor);
   virtual ~CAICore();
   CAICore(const CAICore&) = delete;
   CAICore& operator=(const CAICore&) = delete;
@@ -49,8 +60,11 @@ public:
   void SetInactive() { _bActive = false; }
   bool IsActive() const { return _bActive; }
 
+  CSimpleRandom& GetRandom() { return _Random; }
+
 private:
   CCountry* _pOwner; // not owned
+  CSimpleRandom _Random;
   bool _bActive = false;
   bool _bModulesReset = false;
 };

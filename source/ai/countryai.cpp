@@ -2,13 +2,14 @@
 
 #include "ai/strategicai.h"
 #include "country.h"
+#include "triggers/triggerthreadstate.h"
 
 #include "qor_core/assert.h"
 
 #include <cstdlib>
 
 CCountryAI::CCountryAI(int32_t nCountryIndex)
-    : CAICore(nullptr), _nCountryIndex(nCountryIndex),
+    : CAICore(nullptr, nCountryIndex), _nCountryIndex(nCountryIndex),
       _pStrategy(new CStrategicAI(std::abs(nCountryIndex * nCountryIndex))),
       _UpdateTimer([this] { return EstimateUpdateTime(); })
 {
@@ -35,7 +36,10 @@ void CCountryAI::update_parallel()
   _UpdateTimer.Start();
   if (!ShouldUpdate())
     return;
+  // Script values that draw AI-random numbers meanwhile draw from this AI.
+  SetThreadRandom(&GetRandom());
   CAICore::update_parallel();
+  SetThreadRandom(nullptr);
   _UpdateTimer.Stop();
 }
 

@@ -9,14 +9,15 @@
 // (update_parallel) runs on a worker thread of the game state's AI pass and
 // does nothing for a country that is not AI-controlled (unless the human-AI
 // switch is on), that does not exist, or whose AI is not active; each update
-// that runs is timed (GetUpdateTimer).
+// that runs is timed (GetUpdateTimer) and makes the AI's own generator the
+// thread's source of AI-random script values while it runs.
 //
 // The game state leaves out of its AI pass an AI that is set aside
 // (SetAside): it stays active, but no hour runs it.
 //
 // So far the AI knows its country and its strategy layer; its ministers and
-// the other modules, the queues that become commands and its own random
-// generator join it with the AI subsystem.
+// the other modules and the queues that become commands join it with the AI
+// subsystem.
 
 #include "ai/aicore.h"
 #include "updatetimer.h"

@@ -19,7 +19,7 @@ constexpr int32_t REBUILD_MIN_DAYS = 5;
 constexpr int32_t REBUILD_MAX_DAYS = 9;
 } // namespace
 
-CStrategicAI::CStrategicAI(int32_t /*nSeedFactor*/) : CAICore(nullptr) {}
+CStrategicAI::CStrategicAI(int32_t nSeedFactor) : CAICore(nullptr, nSeedFactor) {}
 
 CCountryTag CStrategicAI::GetCountryTag() const
 {

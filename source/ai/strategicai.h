@@ -34,7 +34,7 @@
 class CStrategicAI : public CAICore
 {
 public:
-  // The seed factor of the schedule (the country index squared).
+  // The seed factor of its own generator (the country index squared).
   explicit CStrategicAI(int32_t nSeedFactor);
 
   CStrategicAI* AsStrategicAI() override { return this; }

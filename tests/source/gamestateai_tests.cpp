@@ -52,7 +52,8 @@ int64_t AIUpdates(CTickRig& Rig, const char* pszTag)
 TEST_CASE("The host's AI pass updates the AI of every existing AI-controlled country once an hour",
           "[gamestate][ai]")
 {
-  CTickRig Rig;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTickRig& Rig = Owned.Rig;
   SHostedGame Game(Rig);
   CGameState& GameState = Rig.GameState();
   GameState.SetGameStarted(true);
@@ -90,7 +91,8 @@ TEST_CASE("The host's AI pass updates the AI of every existing AI-controlled cou
 
 TEST_CASE("No AI pass runs on a client, before the game has started or without AIs", "[gamestate][ai]")
 {
-  CTickRig Rig;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTickRig& Rig = Owned.Rig;
   SHostedGame Game(Rig);
   CGameState& GameState = Rig.GameState();
   GameState.SetPlayer(Rig.World.Tag("GER"));
@@ -120,7 +122,8 @@ TEST_CASE("No AI pass runs on a client, before the game has started or without A
 
 TEST_CASE("With the AI switched off, the AI-controlled countries run without it", "[gamestate][ai]")
 {
-  CTickRig Rig;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTickRig& Rig = Owned.Rig;
   SHostedGame Game(Rig);
   CGameState& GameState = Rig.GameState();
   GameState.SetGameStarted(true);
@@ -141,7 +144,8 @@ TEST_CASE("The AI pass runs and ends where oneTBB may use a single thread", "[ga
 {
   CTestWatchdog Watchdog("the AI pass at a concurrency of 1", std::chrono::seconds(60));
   const tbb::global_control Concurrency(tbb::global_control::max_allowed_parallelism, 1);
-  CTickRig Rig;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTickRig& Rig = Owned.Rig;
   SHostedGame Game(Rig);
   Rig.GameState().SetGameStarted(true);
   Rig.Tick();

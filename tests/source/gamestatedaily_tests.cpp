@@ -38,7 +38,8 @@ TEST_CASE("A day runs the intel steps, the parallel and post-daily steps for the
           "for every country and the serial step from index 1",
           "[gamestate][daily]")
 {
-  CTickRig Rig;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTickRig& Rig = Owned.Rig;
   Rig.GameState().SetCurrentDate(CGameDate(CString("1936.3.10.24")));
   Rig.Tick();
 
@@ -84,11 +85,8 @@ TEST_CASE("The existing-country list keeps the existing countries, swapping each
       {{"FRA", "ITA", "D03"}, {7, 4, 3}},
       {{}, {}},
   }));
-  CTestWorld::SSpec Spec = CTestWorld::DefaultSpec();
-  Spec.States.clear();
-  for (const std::string& sOwner : Case.Owners)
-    Spec.States.push_back({"STATE_" + sOwner, sOwner});
-  CTestWorld World(Spec);
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), Case.Owners);
+  CTestWorld& World = Owned.Rig.World;
 
   CQorArray<int32_t> Expected;
   for (int32_t nIndex : Case.Expected)
@@ -121,7 +119,8 @@ TEST_CASE("Pending events whose timeout fell on an earlier day expire", "[gamest
 TEST_CASE("Each day an initialised strategy layer counts down to its next access-list rebuild",
           "[gamestate][daily][ai]")
 {
-  CTickRig Rig;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTickRig& Rig = Owned.Rig;
   Rig.GameState().SetCurrentDate(CGameDate(CString("1936.3.10.23")));
   Rig.Tick();
   const CStrategicAI& Strategy = *Rig.Country("GER").GetAI()->GetStrategy();

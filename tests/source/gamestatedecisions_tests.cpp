@@ -45,20 +45,16 @@ std::vector<std::string> Describe(const CQorArray<CTargetedDecision*>& Records)
   return Result;
 }
 
-// Eight tag-file countries, each owning one state.
-CTestWorld::SSpec EightCountries()
-{
-  CTestWorld::SSpec Spec{{"---", "GER", "ENG", "FRA", "ITA", "SOV", "USA", "JAP", "CHI"}, {}, {}, 0};
-  for (size_t i = 1; i < Spec.Tags.size(); ++i)
-    Spec.States.push_back({"STATE_" + Spec.Tags[i], Spec.Tags[i]});
-  return Spec;
-}
+// Eight tag-file countries, state i owned by country i.
+const CTestWorld::SSpec EIGHT_COUNTRIES{{"---", "GER", "ENG", "FRA", "ITA", "SOV", "USA", "JAP", "CHI"}, {}};
+const std::vector<std::string> EIGHT_OWNERS{"GER", "ENG", "FRA", "ITA", "SOV", "USA", "JAP", "CHI"};
 } // namespace
 
 TEST_CASE("Targets gathered in a country's hour are tested after the parallel pass and become its records",
           "[gamestate][decisions]")
 {
-  CTickRig Rig;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTickRig& Rig = Owned.Rig;
   SDecisions Decisions;
   for (const char* pszTag : {"GER", "ENG"})
     Rig.Country(pszTag).GetDecisionStatus()->RefreshAllowedDecisions();
@@ -84,7 +80,8 @@ TEST_CASE("A candidate whose target lost its last state before the batch is drop
           "are emptied",
           "[gamestate][decisions]")
 {
-  CTickRig Rig(EightCountries());
+  COwnedStatesRig Owned(EIGHT_COUNTRIES, EIGHT_OWNERS);
+  CTickRig& Rig = Owned.Rig;
   SDecisions Decisions;
   CGameState& GameState = Rig.GameState();
   CQorArray<CCountry*> Hour;
@@ -97,8 +94,8 @@ TEST_CASE("A candidate whose target lost its last state before the batch is drop
   }
   // Italy and Japan lose their states to Germany between the gathering and
   // the batch; France's candidates all fail.
-  Rig.World.State(4).SetOwner(Rig.World.Tag("GER"));
-  Rig.World.State(7).SetOwner(Rig.World.Tag("GER"));
+  Rig.World.State(4).SetOwner(Rig.World.Tag("GER"), true, false);
+  Rig.World.State(7).SetOwner(Rig.World.Tag("GER"), true, false);
   // The list comes ordered by measured time.
   std::reverse(Hour.begin(), Hour.end());
   GameState.ProcessDeferredTargetedDecisions(Hour);
@@ -128,14 +125,15 @@ TEST_CASE("A candidate whose target lost its last state before the batch is drop
 
 TEST_CASE("With no candidate at all every owner of the list is still visited", "[gamestate][decisions]")
 {
-  CTickRig Rig;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTickRig& Rig = Owned.Rig;
   SDecisions Decisions;
   CDecisionStatus& Germany = *Rig.Country("GER").GetDecisionStatus();
   Germany.RefreshAllowedDecisions();
   Germany.UpdateTargetedDecisions();
   // England's only state goes: Germany's one country candidate fails, and
   // France, which gathered nothing, is visited too.
-  Rig.World.State(3).SetOwner(Rig.World.Tag("GER"));
+  Rig.World.State(3).SetOwner(Rig.World.Tag("GER"), true, false);
   CQorArray<CCountry*> Hour;
   Hour.PushBack(&Rig.Country("GER"));
   Hour.PushBack(&Rig.Country("FRA"));

@@ -31,7 +31,7 @@ struct SCountryScope : CEventScope
 TEST_CASE("Global event targets: one entry per name, the state before the country, the leader's character",
           "[gamestate][eventtargets]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   CGameState& GameState = World.GameState();
   const uint16_t nName = GetEventTargetNameIndex("global_target");
   CHECK(&GameState.FindSavedEventTarget(nName) == &GetNullSavedEventTarget());
@@ -142,8 +142,13 @@ TEST_CASE("Fired events are kept once each", "[gamestate][pendingevents]")
   CEvent Second(2);
   GameState.AddFiredEvent(&First);
   GameState.AddFiredEvent(&First);
+  CHECK_FALSE(GameState.HasEventFired(&Second));
   GameState.AddFiredEvent(&Second);
   CHECK(GameState.GetNumFiredEvents() == 2);
+  CHECK(GameState.HasEventFired(&First));
+  CHECK(GameState.HasEventFired(&Second));
+  CHECK_FALSE(GameState.HasEventFired(nullptr));
   GameState.ClearFiredEvents();
   CHECK(GameState.GetNumFiredEvents() == 0);
+  CHECK_FALSE(GameState.HasEventFired(&First));
 }

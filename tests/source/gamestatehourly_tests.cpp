@@ -18,7 +18,7 @@
 #include "intel/countryintel.h"
 #include "politics/decision.h"
 #include "politics/decisionstatus.h"
-#include "source/testworld/testdefines.h"
+#include "support/define_override.h"
 #include "source/testworld/testtick.h"
 #include "supply/countrytrade.h"
 #include "supply/resourcedeliveryroute.h"
@@ -48,15 +48,8 @@ namespace
 {
 using Steps = std::vector<std::string>;
 
-// The world of the ranking: five tag-file countries, each owning one state
-// when the case lets it exist.
-CTestWorld::SSpec RankingWorld(const std::vector<std::string>& Existing)
-{
-  CTestWorld::SSpec Spec{{"---", "GER", "ENG", "FRA", "ITA", "SOV"}, {"D01"}, {}, 0};
-  for (const std::string& sTag : Existing)
-    Spec.States.push_back({"STATE_" + sTag, sTag});
-  return Spec;
-}
+// The countries of the ranking: five of the tag files and a dynamic slot.
+const CTestWorld::SSpec RANKING_COUNTRIES{{"---", "GER", "ENG", "FRA", "ITA", "SOV"}, {"D01"}};
 
 // The relations of one country as the delivery routes read them: trade with
 // the listed country indices, nothing else.
@@ -115,7 +108,8 @@ TEST_CASE("The hour's countries exist or live in exile: each runs every parallel
           "the existing ones the serial steps in index order on the main thread",
           "[gamestate][hourly]")
 {
-  CTickRig Rig;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTickRig& Rig = Owned.Rig;
   Rig.Country("FRA").AccessDiplomacyStatus().BecomeExile(Rig.World.Tag("ENG"));
   Rig.GameState().SetPlayer(Rig.World.Tag("ENG"));
   Rig.GameState().SetCurrentDate(CGameDate(CString("1936.3.10.5")));
@@ -159,7 +153,8 @@ TEST_CASE("The hour's countries exist or live in exile: each runs every parallel
 TEST_CASE("A parallel step that draws from the game's generator is reported, and the passes leave draws allowed",
           "[gamestate][hourly][daily][random]")
 {
-  CTickRig Rig;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTickRig& Rig = Owned.Rig;
   CAssertCapture Capture;
   Rig.Country("GER").OnParallelStep = [] { RandomInt(__FILE__, __LINE__); };
   // The first hour of a day: three hourly and two daily parallel steps.
@@ -175,7 +170,8 @@ TEST_CASE("The first hour activates the AI of every country taking part and sets
           "strategy layers",
           "[gamestate][hourly][ai]")
 {
-  CTickRig Rig;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTickRig& Rig = Owned.Rig;
   Rig.Country("FRA").AccessDiplomacyStatus().BecomeExile(Rig.World.Tag("ENG"));
   Rig.Tick();
 
@@ -223,7 +219,9 @@ TEST_CASE("The majors are the existing countries with the most factories, at lea
   CAPTURE(Case.pszName);
   const CDefineOverride<int32_t> MinMajors(NDefines::NCountry::MIN_MAJOR_COUNTRIES, Case.nMinMajors);
   const CDefineOverride<int32_t> BaseIndex(NDefines::NCountry::BASE_TENSION_MAJOR_COUNTRY_INDEX, Case.nBaseIndex);
-  CTickRig Rig(RankingWorld(Case.Existing));
+  // One state for each country the case lets exist.
+  COwnedStatesRig Owned(RANKING_COUNTRIES, Case.Existing);
+  CTickRig& Rig = Owned.Rig;
   const std::vector<std::string> Tags = {"GER", "ENG", "FRA", "ITA", "SOV"};
   for (size_t i = 0; i < Tags.size(); ++i)
   {
@@ -387,7 +385,8 @@ public:
         _Divisor(NDefines::NIntel::DYNAMIC_INTEL_SOURCE_EVENT_AGGREGAT_DIVISOR, Fixed(1000)),
         _Decay(NDefines::NIntel::DYNAMIC_INTEL_SOURCE_EVENT_MULT_DECAY, Fixed(900)),
         _Alliance(NDefines::NCountry::INTEL_FROM_ALLIANCE_FACTOR, Fixed(500)),
-        _MinMajors(NDefines::NCountry::MIN_MAJOR_COUNTRIES, 3), Rig(Spec()), _Trade(AllPartners())
+        _MinMajors(NDefines::NCountry::MIN_MAJOR_COUNTRIES, 3), _Owned(Countries(), Owners()), Rig(_Owned.Rig),
+        _Trade(AllPartners())
   {
     CGameState& GameState = Rig.GameState();
     _Session.SetHost(true);
@@ -477,15 +476,17 @@ public:
   }
 
 private:
-  static CTestWorld::SSpec Spec()
+  static CTestWorld::SSpec Countries()
   {
-    CTestWorld::SSpec Spec{{"---", "GER", "ENG", "FRA", "ITA", "SOV", "USA", "JAP", "CHI"}, {"D01", "D02"}, {}, 0};
-    for (size_t i = 1; i < Spec.Tags.size(); ++i)
-    {
-      Spec.States.push_back({"STATE_A_" + Spec.Tags[i], Spec.Tags[i]});
-      Spec.States.push_back({"STATE_B_" + Spec.Tags[i], Spec.Tags[i]});
-    }
-    return Spec;
+    return {{"---", "GER", "ENG", "FRA", "ITA", "SOV", "USA", "JAP", "CHI"}, {"D01", "D02"}};
+  }
+  // Two states for every tag-file country.
+  static std::vector<std::string> Owners()
+  {
+    std::vector<std::string> Owners;
+    for (const char* pszTag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA", "JAP", "CHI"})
+      Owners.insert(Owners.end(), 2, pszTag);
+    return Owners;
   }
   static std::set<int> AllPartners()
   {
@@ -501,8 +502,10 @@ private:
   const CDefineOverride<CFixedPoint> _Alliance;
   const CDefineOverride<int32_t> _MinMajors;
 
+  COwnedStatesRig _Owned;
+
 public:
-  CTickRig Rig;
+  CTickRig& Rig;
 
 private:
   CTradingDiplomacy _Trade;

@@ -9,8 +9,8 @@
 #include "diplomacy/faction.h"
 #include "gamestate.h"
 #include "intel/countryintel.h"
-#include "source/testworld/testdefines.h"
-#include "source/testworld/testworld.h"
+#include "support/define_override.h"
+#include "source/testworld/testtick.h"
 
 #include <catch2/catch.hpp>
 
@@ -132,10 +132,8 @@ TEST_CASE("A day's intel: the sources, then the faction's sharing, then the deca
                                              Fixed(1000));
   const CDefineOverride<CFixedPoint> Decay(NDefines::NIntel::DYNAMIC_INTEL_SOURCE_EVENT_MULT_DECAY, Fixed(500));
   const CDefineOverride<CFixedPoint> Alliance(NDefines::NCountry::INTEL_FROM_ALLIANCE_FACTOR, Fixed(500));
-  CTestWorld World({{"---", "GER", "ENG", "FRA", "ITA"},
-                    {},
-                    {{"STATE_1", "GER"}, {"STATE_2", "ENG"}, {"STATE_3", "FRA"}},
-                    0});
+  COwnedStatesRig Owned({{"---", "GER", "ENG", "FRA", "ITA"}, {}}, {"GER", "ENG", "FRA"});
+  CTestWorld& World = Owned.Rig.World;
   CGameState& GameState = World.GameState();
   CFaction* pFaction = GameState.CreateFaction(World.Tag("GER"), CString("Axis"));
   REQUIRE(pFaction != nullptr);

@@ -2,7 +2,7 @@
 
 #include "ai/countryai.h"
 #include "country.h"
-#include "source/testworld/testworld.h"
+#include "source/testworld/testtick.h"
 #include "support/assert_capture.h"
 
 #include "karvanelib/random.h"
@@ -14,11 +14,10 @@
 TEST_CASE("During the post-daily pass a strategy layer is reached only from the thread that updates its country",
           "[ai][strategy][threads]")
 {
-  CTestWorld World;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTestWorld& World = Owned.Rig.World;
   CCountry& Germany = World.Country("GER");
   CCountry& England = World.Country("ENG");
-  Germany.Initialize();
-  England.Initialize();
   Germany.GetAI()->SetOwner(&Germany);
   England.GetAI()->SetOwner(&England);
   const CStrategicAI& GermanStrategy = *Germany.GetAI()->GetStrategy();
@@ -47,10 +46,10 @@ TEST_CASE("During the post-daily pass a strategy layer is reached only from the 
 TEST_CASE("A strategy layer is set up only for a country that exists, and counts 5 to 9 days between rebuilds",
           "[ai][strategy]")
 {
-  CTestWorld World;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTestWorld& World = Owned.Rig.World;
   GetEngineRandom().Seed(1939);
   CCountry& France = World.Country("FRA");
-  France.Initialize();
   France.GetAI()->SetOwner(&France);
   CStrategicAI& Idle = *France.GetAI()->GetStrategy();
   Idle.ResetModules();
@@ -58,7 +57,6 @@ TEST_CASE("A strategy layer is set up only for a country that exists, and counts
   CHECK_FALSE(Idle.HasUpdatedOnce());
 
   CCountry& Germany = World.Country("GER");
-  Germany.Initialize();
   Germany.GetAI()->SetOwner(&Germany);
   CStrategicAI& Strategy = *Germany.GetAI()->GetStrategy();
   Strategy.ResetModules();

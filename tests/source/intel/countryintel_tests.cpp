@@ -3,7 +3,7 @@
 #include "country.h"
 #include "defines_intel.h"
 #include "gamelogcategories.h"
-#include "source/testworld/testdefines.h"
+#include "support/define_override.h"
 #include "source/testworld/testtick.h"
 #include "source/testworld/testworld.h"
 #include "support/assert_capture.h"

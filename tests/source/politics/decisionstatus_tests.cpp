@@ -6,7 +6,7 @@
 #include "country.h"
 #include "gamestate.h"
 #include "politics/decision.h"
-#include "source/testworld/testworld.h"
+#include "source/testworld/testtick.h"
 
 #include <catch2/catch.hpp>
 
@@ -80,7 +80,8 @@ std::vector<std::string> Describe(const CQorArray<CTargetedDecision*>& Records)
 
 TEST_CASE("The allowed decisions are sorted into targeted ones, missions and the rest", "[politics][decisions]")
 {
-  CTestWorld World;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTestWorld& World = Owned.Rig.World;
   SDecisions Decisions;
   CDecisionStatus& Status = *World.Country("GER").GetDecisionStatus();
   Status.RefreshAllowedDecisions();
@@ -112,7 +113,8 @@ TEST_CASE("A country's daily decision pass comes at the hour of its country inde
       {"D03", "1936.3.10.1", false, false},
   }));
   CAPTURE(Case.pszTag, Case.pszDate, Case.bForce);
-  CTestWorld World;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTestWorld& World = Owned.Rig.World;
   World.GameState().SetCurrentDate(CGameDate(CString(Case.pszDate)));
   CHECK(World.Country(Case.pszTag).GetDecisionStatus()->IsUpdateHour(Case.bForce) == Case.bExpected);
 }
@@ -120,7 +122,8 @@ TEST_CASE("A country's daily decision pass comes at the hour of its country inde
 TEST_CASE("The open search gathers every other country, existing unless the decision takes any, and every state",
           "[politics][decisions]")
 {
-  CTestWorld World;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTestWorld& World = Owned.Rig.World;
   SDecisions Decisions;
   CDecisionStatus& Status = *World.Country("GER").GetDecisionStatus();
   Status.RefreshAllowedDecisions();
@@ -144,7 +147,8 @@ TEST_CASE("The open search gathers every other country, existing unless the deci
 TEST_CASE("Resolving candidates makes one record per decision and target and empties the candidate lists",
           "[politics][decisions]")
 {
-  CTestWorld World;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTestWorld& World = Owned.Rig.World;
   SDecisions Decisions;
   CDecisionStatus& Status = *World.Country("GER").GetDecisionStatus();
   Status.RefreshAllowedDecisions();
@@ -179,7 +183,8 @@ TEST_CASE("Resolving candidates makes one record per decision and target and emp
 TEST_CASE("The daily re-check drops the records whose target stopped existing or whose removal was asked",
           "[politics][decisions]")
 {
-  CTestWorld World;
+  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  CTestWorld& World = Owned.Rig.World;
   SDecisions Decisions;
   CDecisionStatus& Status = *World.Country("GER").GetDecisionStatus();
   const CCountryTag England = World.Tag("ENG");
@@ -190,7 +195,7 @@ TEST_CASE("The daily re-check drops the records whose target stopped existing or
   Status.GetTargetedDecisions()[3]->RequestRemove();
 
   // England loses its only state.
-  World.State(3).SetOwner(World.Tag("GER"));
+  World.State(3).SetOwner(World.Tag("GER"), true, false);
   Status.UpdateTargetedDecisions();
   CHECK(Describe(Status.GetTargetedDecisions()) == std::vector<std::string>{"annex_any:ENG", "claim_state:1"});
 }

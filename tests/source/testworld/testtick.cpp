@@ -371,3 +371,30 @@ CTickRig::~CTickRig()
 }
 
 void CTickRig::Tick(const CQorArray<int32_t>& Received) { GameState().HandleHourlyTick(Received); }
+
+namespace
+{
+std::vector<CTestGraphMap::SProvinceSpec> OneProvinceEach(size_t nStates)
+{
+  return std::vector<CTestGraphMap::SProvinceSpec>(nStates, CTestGraphMap::SProvinceSpec());
+}
+
+std::vector<CTestGraphMap::SStateSpec> StatesOfOneProvince(size_t nStates)
+{
+  std::vector<CTestGraphMap::SStateSpec> States;
+  for (size_t i = 0; i < nStates; ++i)
+    States.emplace_back(std::vector<int32_t>{static_cast<int32_t>(i) + 1});
+  return States;
+}
+} // namespace
+
+COwnedStatesRig::COwnedStatesRig(const CTestWorld::SSpec& Spec, const std::vector<std::string>& Owners)
+    : Graph(OneProvinceEach(Owners.size()), StatesOfOneProvince(Owners.size())), Rig(Spec)
+{
+  Rig.GameState().SetupMap();
+  for (size_t i = 0; i < Owners.size(); ++i)
+  {
+    if (!Owners[i].empty())
+      Rig.World.State(static_cast<int32_t>(i) + 1).SetOwner(Rig.World.Tag(Owners[i].c_str()), true, false);
+  }
+}

@@ -38,6 +38,7 @@
 // application's frame timing) read. The main thread is registered for the
 // rig's lifetime.
 
+#include "source/testworld/testgraphmap.h"
 #include "source/testworld/testworld.h"
 
 #include "country.h"
@@ -305,4 +306,20 @@ public:
   CTestWorld World;
   CRecordingApplication Application;
   CRecordingIdler Idler;
+};
+
+// A rig whose world stands on a graph map (testgraphmap.h) of one land
+// province per state, each state owned by the country named for it (an
+// empty name: nobody), so that exactly those countries exist:
+//
+//   COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+//   Owned.Rig.Tick();
+class COwnedStatesRig
+{
+public:
+  COwnedStatesRig(const CTestWorld::SSpec& Spec, const std::vector<std::string>& Owners);
+
+  // In this order: the map goes first.
+  CTestGraphMap Graph;
+  CTickRig Rig;
 };

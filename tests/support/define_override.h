@@ -1,8 +1,8 @@
 #pragma once
-// CDefineOverride: gives a define a value for a test's scope and puts the old
-// one back at its end (tests load no define files: every define reads 0).
+// Sets a define (or any global) for the scope of a test and puts the old
+// value back:
 //
-//   const CDefineOverride<int32_t> Slots(NDefines::NCountry::BASE_RESEARCH_SLOTS, 3);
+//   const CDefineOverride Factor(NDefines::NDiplomacy::VICTORY_POINT_WORTH_FACTOR, CFixedPoint::FromInt(2));
 
 template <typename T>
 class CDefineOverride
