@@ -9,11 +9,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_for_each.h>
-#include <tbb/parallel_scan.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 
 namespace
@@ -26,8 +24,11 @@ struct SDecisionsPerCountry
 };
 
 // Keeps the items for which IsKept holds, in their order: a parallel pass
-// marks them, a parallel scan counts the kept ones before each, and a
-// parallel pass moves them to their places. One item or none is tested here.
+// marks them (the tests are the dear part), a running count gives each kept
+// item its place, and a parallel pass moves them there. One item or none is
+// tested here. The count is a plain loop: n additions cost less than a
+// parallel scan's tasks, whose hand-offs the thread sanitizer cannot see in
+// the system's oneTBB.
 template <typename T, typename TIsKept>
 void KeepInOrder(CQorArray<T>& Items, TIsKept IsKept)
 {
@@ -46,18 +47,12 @@ void KeepInOrder(CQorArray<T>& Items, TIsKept IsKept)
   });
   CQorArray<int32_t> Places;
   Places.Resize(nItems, 0);
-  const int32_t nKept = tbb::parallel_scan(
-      tbb::blocked_range<int32_t>(0, nItems), 0,
-      [&](const tbb::blocked_range<int32_t>& Range, int32_t nBefore, bool bFinal) {
-        for (int32_t i = Range.begin(); i != Range.end(); ++i)
-        {
-          if (bFinal)
-            Places[i] = nBefore;
-          nBefore += Kept[i];
-        }
-        return nBefore;
-      },
-      std::plus<int32_t>());
+  int32_t nKept = 0;
+  for (int32_t i = 0; i < nItems; ++i)
+  {
+    Places[i] = nKept;
+    nKept += Kept[i];
+  }
   CQorArray<T> Result;
   Result.Resize(nKept);
   tbb::parallel_for(tbb::blocked_range<int32_t>(0, nItems), [&](const tbb::blocked_range<int32_t>& Range) {
