@@ -111,9 +111,9 @@
 // between machines, so only passes whose result does not depend on the
 // order receive that list: everything order-sensitive walks country indices.
 //
-// The daily update (gamestatedaily.cpp), in order: the states' parallel and
-// the countries' intel (UpdateCountryIntel, gamestateintel.cpp) on the
-// existing countries; every country's UpdateOccupationDaily (index 0 too);
+// The daily update (gamestatedaily.cpp), in order: the states' parallel
+// pass; the existing countries' intel (UpdateCountryIntel,
+// gamestateintel.cpp); every country's UpdateOccupationDaily (index 0 too);
 // the states' DailyUpdate; the technology sharing groups; the existing
 // countries' UpdateDailyParallel (a parallel pass); the expiry of pending
 // events whose timeout day has passed; every country's UpdateDaily from
