@@ -6,13 +6,15 @@
 // scopes' tests) answers no template questions.
 //
 // So far a state holds its id, its template (whose centre the strategic
-// regions measure to), its owner, its name key and the store of its script
-// variables, bound to the state table of built-in variables. Its provinces,
+// regions measure to), its owner, its name key, its resistance record
+// (resistance.h) and the store of its script variables, bound to the state
+// table of built-in variables. Its provinces,
 // controller, cores, buildings and the rest join it with the subsystems that
 // keep them; SetOwner records the owner and will tell the countries, the
 // resistance and the listeners once they exist.
 
 #include "countrytag.h"
+#include "resistance.h"
 
 #include "qor_core/qor_scopedptr.h"
 #include "qor_core/text.h"
@@ -40,6 +42,12 @@ public:
   // The empty tag when nobody owns the state.
   CCountryTag GetOwner() const { return _Owner; }
   void SetOwner(CCountryTag Owner) { _Owner = Owner; }
+  // The country that controls the state: its owner until control of
+  // provinces can change hands.
+  CCountryTag GetController() const { return _Owner; }
+
+  const CResistance& GetResistance() const { return _Resistance; }
+  CResistance& AccessResistance() { return _Resistance; }
 
   // The localisation key of the state's name.
   const CString& GetName() const { return _Name; }
@@ -53,5 +61,6 @@ private:
   int32_t _nId;
   CString _Name;
   CCountryTag _Owner;
+  CResistance _Resistance;
   TScopedPtr<CVariables> _pVariables;
 };
