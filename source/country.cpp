@@ -2,6 +2,7 @@
 
 #include "ai/countryai.h"
 #include "characters/country_characters.h"
+#include "countrymanpower.h"
 #include "defines_game.h"
 #include "defines_military.h"
 #include "diplomacy/diplomacystatus.h"
@@ -19,7 +20,7 @@
 CCountry::CCountry(CCountryTag Tag, const CString& sTagText)
     : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this)),
       _pTechnology(new CCountryTechnology(*this)), _pCountryCharacters(new CCountryCharacters()),
-      _pVariables(new CVariables(&CountryDynamicVariables()))
+      _pVariables(new CVariables(&CountryDynamicVariables())), _pManpower(new CCountryManpower)
 {
   Reset();
 }
@@ -291,3 +292,7 @@ CCountryCharacters& CCountry::AccessCountryCharacters() { return *_pCountryChara
 const CVariables& CCountry::GetVariables() const { return *_pVariables; }
 
 CVariables& CCountry::AccessVariables() { return *_pVariables; }
+
+const CCountryManpower& CCountry::GetManpower() const { return *_pManpower; }
+
+CCountryManpower& CCountry::AccessManpower() { return *_pManpower; }

@@ -6,10 +6,10 @@
 //
 // A country is a hub: most of its state lives in sub-objects it owns through
 // TScopedPtr (so far its diplomacy status, its research state, its AI, its
-// character roster and the store of its script variables, bound to the
-// country table of built-in variables; politics, production, intel and the
-// rest join it with their subsystems), and in arrays of pointers to objects
-// owned elsewhere (states, units, division templates).
+// manpower, its character roster and the store of its script variables,
+// bound to the country table of built-in variables; politics, production,
+// intel and the rest join it with their subsystems), and in arrays of
+// pointers to objects owned elsewhere (states, units, division templates).
 //
 //   _Tag          the country's own tag: a link index, given by the game state
 //                 when it links the slot (SetTag)
@@ -33,6 +33,12 @@
 // CDiplomacyStatus, or a stand-in that the self-checks and tests install in
 // its place (SetDiplomacyStandIn). "The relation toward T" is the relation
 // status the diplomacy holds for T's country; an invalid T has none.
+//
+// Ticks (countryticks.cpp). The game state's weekly, monthly and yearly
+// updates call UpdateWeekly, UpdateMonthly and UpdateYearly for every country
+// index from 1, on the main thread, in index order; each does the country's
+// part of its tick. They are virtual so that a derived country can stand in
+// for the game's.
 //
 // Changed on the main thread; the parallel passes of the tick read every
 // country and write only their own. The read-only queries may be called from
@@ -60,6 +66,7 @@ class CDecisionStatus;
 class CDeploymentStatus;
 class CCountryTechnology;
 class CCountryCharacters;
+class CCountryManpower;
 class CDiplomacyStatus;
 class CDiplomaticAction;
 class CGameState;
@@ -405,6 +412,15 @@ public:
   const CVariables& GetVariables() const;
   CVariables& AccessVariables();
 
+  const CCountryManpower& GetManpower() const;
+  CCountryManpower& AccessManpower();
+
+  // Ticks (countryticks.cpp) ---------------------------------------------------
+
+  virtual void UpdateWeekly();
+  virtual void UpdateMonthly();
+  virtual void UpdateYearly();
+
 private:
   friend class CGameState; // writes _OriginalTag together with its lists
 
@@ -536,4 +552,5 @@ private:
   CNationalFocusStatus* _pNationalFocusStatus = nullptr;
   TScopedPtr<CCountryCharacters> _pCountryCharacters;
   TScopedPtr<CVariables> _pVariables;
+  TScopedPtr<CCountryManpower> _pManpower;
 };

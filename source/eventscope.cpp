@@ -109,6 +109,43 @@ CEventScope& CEventScope::operator=(const CEventScope& Other)
 
 CEventScope::~CEventScope() = default;
 
+void CEventScope::MoveFrom(CEventScope& Source)
+{
+  if (&Source == this)
+    return;
+  _nState = Source._nState;
+  _Tag = Source._Tag;
+  _Character = Source._Character;
+  _Operation = Source._Operation;
+  _Ace = Source._Ace;
+  _Unit = Source._Unit;
+  _pStrategicRegion = Source._pStrategicRegion;
+  _pCombatant = Source._pCombatant;
+  _pRoot = Source._pRoot == &Source ? this : Source._pRoot;
+  _pFrom = Source._pFrom == &Source ? this : Source._pFrom;
+  _pPrev = Source._pPrev == &Source ? this : Source._pPrev;
+  _Random = Source._Random;
+  _bValid = Source._bValid;
+
+  // Everything is taken from Source before any scope of this one is deleted:
+  // Source may be one of them.
+  TScopedPtr<SSavedEventTargets> pTargets(Source._pSavedEventTargets.Detach());
+  TScopedPtr<CEventScope>* const aOwned[] = {&_pOwnedRoot, &_pOwnedFrom, &_pOwnedPrev};
+  TScopedPtr<CEventScope>* const aSourceOwned[] = {&Source._pOwnedRoot, &Source._pOwnedFrom, &Source._pOwnedPrev};
+  CEventScope* aTaken[3] = {};
+  for (int32_t i = 0; i < 3; ++i)
+    aTaken[i] = aSourceOwned[i]->Detach();
+  _pSavedEventTargets = std::move(pTargets);
+  for (int32_t i = 0; i < 3; ++i)
+  {
+    const CEventScope* pOld = aOwned[i]->GetRaw();
+    const bool bStillLinked = pOld != nullptr && (pOld->HoldsScope(_pRoot, 0) || pOld->HoldsScope(_pFrom, 0) ||
+                                                   pOld->HoldsScope(_pPrev, 0));
+    if (aTaken[i] != nullptr || !bStillLinked)
+      aOwned[i]->Reset(aTaken[i]);
+  }
+}
+
 bool CEventScope::HoldsScope(const CEventScope* pScope, int32_t nDepth) const
 {
   if (pScope == this)

@@ -114,6 +114,16 @@ public:
   CEventScope& operator=(const CEventScope& Other);
   ~CEventScope() override;
 
+  // Takes Source over, as the resolution of a target chain moves the scope of
+  // each step into the result: the objects, random, valid flag and links
+  // (a link of Source to itself becomes a link of this scope to itself), then
+  // Source's store and its three owned scopes, which Source no longer has.
+  // The scopes this one owned are deleted unless a new link leads into one
+  // and Source brings none for its place (no link is left dangling); a Source
+  // that this scope owns is read whole before it goes. Moving a scope into
+  // itself changes nothing.
+  void MoveFrom(CEventScope& Source);
+
   // Links -------------------------------------------------------------------
 
   CEventScope* GetRoot() const { return _pRoot; }

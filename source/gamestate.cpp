@@ -1,5 +1,6 @@
 #include "gamestate.h"
 
+#include "careerstatistics.h"
 #include "country.h"
 #include "countrydatabase.h"
 #include "defines_game.h"
@@ -31,7 +32,7 @@ constexpr float BUILT_IN_GAME_SPEED_SECONDS[] = {2.0f, 0.5f, 0.2f, 0.1f, 0.0f};
 
 CGameState::CGameState()
     : _ReservedHuman(CString(), CString(), CHuman::RESERVED_MACHINE, false), _pWorldThreat(new CWorldThreat()),
-      _pVariables(new CVariables(&GlobalDynamicVariables()))
+      _pVariables(new CVariables(&GlobalDynamicVariables())), _pCareerStatistics(new CCareerStatistics)
 {
   CGameState*& pInstance = CCurrentGameState::_pInstance;
   QOR_ASSERT_MSG(pInstance == nullptr, "_pInstance == nullptr");
@@ -78,7 +79,7 @@ void CGameState::SetupCountries()
     const CString& sTag = pDatabase->GetTagStringAt(i);
     _CountryLinkIndices.PushBack(i);
     _CountryLinkTags.PushBack(sTag);
-    _Countries.PushBack(new CCountry(CCountryTag(i), sTag));
+    _Countries.PushBack(CreateCountry(CCountryTag(i), sTag));
   }
   _CountriesForOriginalTags.Resize(nCount);
   // Every country starts under the AI.
@@ -86,6 +87,8 @@ void CGameState::SetupCountries()
   _HumanControllersCount.Resize(nCount, 0);
   _GroupsInCountries.Resize(nCount);
 }
+
+CCountry* CGameState::CreateCountry(CCountryTag Tag, const CString& sTagText) { return new CCountry(Tag, sTagText); }
 
 const CCountry* CGameState::GetCountryByIndex(int32_t nIndex) const
 {

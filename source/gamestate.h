@@ -57,17 +57,65 @@
 // scope it fired in and an id from a counter that only a reset sets back; and
 // the events that fired, in a hash set of event pointers by event id.
 //
+// The hourly tick (gamestatetick.cpp). Game time advances only through
+// HandleHourlyTick, one hour per call, which the host's hourly tick command
+// runs on every machine with the host's section checksums of the hour before.
+// In order:
+//
+//   1. ping the host (the date before the hour advances), advance the date
+//      one hour, let the game state timer measure the boundaries crossed;
+//   2. in a multiplayer game or with a multiplayer debug switch on, compare
+//      the checksums with the host's and compute this hour's
+//      (gamesynchronizationmanager.h); move the career profile's windows on;
+//   3. the phases, each framed by SyncCheckpoints:
+//        UpdateHourly       every hour
+//        UpdateDaily        the first hour of a day
+//        UpdateWeekly       the first hour of a day whose count from
+//                           1 January of year 0 is a multiple of 7
+//        UpdateMonthly      the first hour of a month (one checkpoint more
+//                           in June)
+//        yearly update      the first hour of a year
+//   4. the idler's notifications in the same order, June's included
+//      (ingameidler.h);
+//   5. the units queued for deletion during the hour (DeleteQueuedUnits);
+//   6. the peace conferences' hourly step and the career profile's hour at
+//      war.
+//
+// Weeks do not follow the calendar: every year has 365 days, so a year whose
+// 1 January is not a week start runs no weekly update on its first hour.
+// IsInHourlyTick is true from the start of the tick to its end.
+//
+// SyncCheckpoint, called between the phases and inside them (never from a
+// parallel pass), lets the application draw a frame when the frame budget of
+// the game speed is used up, so that a long tick does not freeze the screen:
+// budget = 1/60 s paused and at speeds 0 and 1, 1/30 s at 2 and 3, 1/20 s at
+// 4; a last frame that took longer than the budget raises the limit up to 4
+// budgets. It draws only inside the tick (unless forced), only with frame
+// smoothing on, and the frame runs with random draws forbidden.
+//
+// Unit deletion (gamestateunitdeletion.cpp). DeleteUnit destroys a unit at
+// once on the main thread. Code that may still hold the unit (the hourly unit
+// updates, combat, worker threads) queues it with DeleteUnitNext instead; the
+// tick deletes the queued units at its end. The queue is a sorted list of
+// ids under the deletion mutex, which guards nothing else: queueing is safe
+// from any thread, and the mutex is never held while a unit is deleted, so a
+// deletion may queue further units (deleted in the same pass) or ask what is
+// queued.
+//
 // The game state is changed on the main thread only. The parallel passes of
 // the tick read it from worker threads without locks; the link lookups only
 // read. GetAIRandom is drawn on the host only.
 
+#include "careerstatistics.h"
 #include "controlgroupdata.h"
 #include "countrycolors.h"
 #include "countrytag.h"
 #include "eventscope.h"
 #include "gamedate.h"
 #include "gameplaysettings.h"
+#include "gamestatetimer.h"
 #include "human.h"
+#include "peaceconference/peaceconferencemanager.h"
 #include "savedeventtarget.h"
 #include "savegamemeta.h"
 
@@ -443,6 +491,55 @@ public:
   CID NewLandCombatId();
   CID NewNavyId();
 
+  // The hourly tick -------------------------------------------------------------
+
+  // One game hour (the order above). Received: the host's section checksums
+  // of the hour before. Main thread only; re-entering is reported
+  // ("!_bIsInHandleDailyUpdate") and runs the tick again.
+  void HandleHourlyTick(const CQorArray<int32_t>& Received);
+  bool IsInHourlyTick() const { return _bIsInHandleDailyUpdate; }
+  // Lets the application draw a frame when the budget is used up (above).
+  // File and line name the call site and change nothing.
+  void SyncCheckpoint(bool bForce, const char* pszFile, int32_t nLine);
+
+  // The phases. The console's combat simulation runs UpdateHourly alone too.
+  // Virtual so that a derived game state can stand in for them.
+  virtual void UpdateHourly();
+  virtual void UpdateDaily();
+  // Every country's (index 1 to the last) weekly step, checkpoints after
+  // every fifth country.
+  void UpdateWeekly();
+  // Every country's (index 1 to the last) monthly step, checkpoints after
+  // every fifth country.
+  void UpdateMonthly();
+
+  const CGameStateTimer& GetGameStateTimer() const { return _GameStateTimer; }
+  CGameStateTimer& AccessGameStateTimer() { return _GameStateTimer; }
+  const CCareerStatistics& GetCareerStatistics() const { return *_pCareerStatistics; }
+
+  // Unit deletion -----------------------------------------------------------------
+
+  // Destroys the unit now: with bReturnResources a disbanded division gives
+  // its men back to the countries that supplied them (all of them in supply,
+  // less when encircled or at sea), a task force or railway gun its men to
+  // its owner; without, nothing comes back. While the game state is being
+  // cleared nothing comes back and no bookkeeping runs. Main thread only
+  // (elsewhere reported and refused); a unit whose deletion is running
+  // already is reported and left to it.
+  void DeleteUnit(CUnit* pUnit, bool bReturnResources);
+  // Queues the unit for deletion at the end of the tick; a unit queued twice
+  // is queued once, one without an id (never registered) is reported and not
+  // queued. Any thread.
+  void DeleteUnitNext(const CUnit* pUnit);
+  // Deletes the queued units in id order, returning nothing, and those they
+  // queue while being deleted; ids whose object is gone or is no unit are
+  // skipped. The queue is empty afterwards. Main thread only (elsewhere
+  // reported and refused, the queue kept).
+  void DeleteQueuedUnits();
+  bool IsUnitQueuedForDeletion(const CUnit* pUnit) const;
+  // The units whose DeleteUnit is running.
+  const CQorArray<CUnit*>& GetUnitsBeingDeleted() const { return _UnitsBeingDeleted; }
+
   // Country colours ---------------------------------------------------------
 
   // The colours kept for a name (a tag text), read from the colour file;
@@ -490,6 +587,9 @@ public:
   void ClearPendingEvents();
 
   void AddFiredEvent(const CEvent* pEvent);
+  // Whether this very event fired (an entry under the same id that is
+  // another event object does not count); false for null.
+  bool HasEventFired(const CEvent* pEvent) const;
   int32_t GetNumFiredEvents() const { return static_cast<int32_t>(_FiredEvents.size()); }
   void ClearFiredEvents() { _FiredEvents.clear(); }
 
@@ -501,6 +601,11 @@ public:
   const CString& GetGameUniqueId() const { return _GameUniqueId; }
   void SetGameUniqueId(const CString& sId) { _GameUniqueId = sId; }
 
+protected:
+  // Makes the country of a slot for SetupCountries; a derived game state may
+  // make a derived country.
+  virtual CCountry* CreateCountry(CCountryTag Tag, const CString& sTagText);
+
 private:
   // Events are kept by pointer and found by their id: CID::GetHash.
   struct SEventIdHash
@@ -508,7 +613,25 @@ private:
     size_t operator()(const CEvent* pEvent) const;
   };
 
+  struct SHourBoundaries
+  {
+    bool _bNewDay = false;
+    bool _bNewWeek = false;
+    bool _bNewMonth = false;
+    bool _bNewYear = false;
+  };
+
   void UpdateDateCache();
+  // The tick's steps (gamestatetick.cpp).
+  SHourBoundaries AdvanceHour();
+  void CompareChecksums(const CQorArray<int32_t>& Received, const SHourBoundaries& Boundaries);
+  void ReportOutOfSync(const CQorArray<int32_t>& Received, const CQorArray<int32_t>& Differing);
+  void RunPhases(const SHourBoundaries& Boundaries);
+  void RunYearlyUpdate();
+  void NotifyIdler(const SHourBoundaries& Boundaries);
+  void FinishHour();
+  // DeleteUnit's steps (gamestateunitdeletion.cpp).
+  void ReturnUnitResources(CUnit& Unit);
 
   CSimpleRandom _AIRand;
   CQorArray<CStrategicRegion*> _StrategicRegions; // owned; entry 0 never a region
@@ -566,6 +689,15 @@ private:
   CQorArray<SPendingEvent> _PendingEvents;
   int32_t _nPendingEventCounter = 0;
   std::unordered_set<const CEvent*, SEventIdHash> _FiredEvents;
+  // The tick.
+  CGameStateTimer _GameStateTimer;
+  TScopedPtr<CCareerStatistics> _pCareerStatistics;
+  CPeaceConferenceManager _PeaceConferenceManager;
+  float _fLastYieldTime = 0.0f; // application clock, seconds
+  bool _bIsInHandleDailyUpdate = false;
+  // Unit deletion.
+  CQorArray<CID> _ToBeDeleted; // sorted by type, then id; under the deletion mutex
+  CQorArray<CUnit*> _UnitsBeingDeleted;
   bool _bIsLoadedGame = false;
   bool _bIsLoading = false;
   bool _bTutorial = false;

@@ -166,6 +166,12 @@ void CGameState::AddFiredEvent(const CEvent* pEvent)
     _FiredEvents.insert(pEvent);
 }
 
+bool CGameState::HasEventFired(const CEvent* pEvent) const
+{
+  // The set hashes by id and compares the objects themselves.
+  return pEvent != nullptr && _FiredEvents.find(pEvent) != _FiredEvents.end();
+}
+
 const CVariables& CGameState::GetVariables() const { return *_pVariables; }
 
 CVariables& CGameState::AccessVariables() { return *_pVariables; }

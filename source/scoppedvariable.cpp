@@ -5,9 +5,11 @@
 #include "countrydatabase.h"
 #include "countrytag.h"
 #include "eventscope.h"
+#include "gamelogcategories.h"
 #include "gamestate.h"
 
 #include "qor_core/assert.h"
+#include "qor_core/log.h"
 
 #include <cstring>
 
@@ -97,4 +99,15 @@ bool SetScopeFromVariableValue(CFixedPoint Value, CEventScope& Scope)
     return true;
   }
   return DecodeCharacterOfCountry(Value, Scope);
+}
+
+void CScopedVariable::Parse(const CString& sText)
+{
+  if (sText.IsEmpty())
+  {
+    GetLogger()->CreateStream(__FILE__, __LINE__, LOG_ERROR_CATEGORY) << "empty variable name";
+    return;
+  }
+  _bIsSet = true;
+  _sText = sText;
 }

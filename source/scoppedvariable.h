@@ -21,10 +21,12 @@
 // points at the table of its owner's kind (dynamicvariables.h), and a script
 // reference looks the table up before the store's own variables.
 //
-// So far these are the types and the conversions the variable store uses;
-// CScopedVariable, the script language's value reference, joins them with the
-// scoped-variable subsystem, as does the decoding of unit-leader values,
-// which needs the game state's unit-leader records.
+// So far these are the types and the conversions the variable store uses,
+// and the start of CScopedVariable, the script language's value reference:
+// it keeps the text it was read from and whether one was given. Its syntax
+// and evaluation join it with the scoped-variable subsystem, as does the
+// decoding of unit-leader values, which needs the game state's unit-leader
+// records.
 
 #include "qor_core/fixed.h"
 #include "qor_core/qor_robin_hood_table.h"
@@ -63,6 +65,29 @@ CFixedPoint ScopeValueFromStateId(int32_t nStateId);
 //      number is the value's integer part (the country and the rest kept).
 // False when the value names nothing.
 bool SetScopeFromVariableValue(CFixedPoint Value, CEventScope& Scope);
+
+// A reference to a value: a constant or a place a value is found when script
+// runs. Parse is applied to a freshly made object.
+class CScopedVariable
+{
+public:
+  CScopedVariable() = default;
+  virtual ~CScopedVariable() = default;
+
+  // Reads the reference from the text. An empty text logs "empty variable
+  // name" (category "Error") and leaves the object as it was.
+  void Parse(const CString& sText);
+
+  // Whether the reference was read from a non-empty text: callers tell an
+  // optional value that was given from one that was not.
+  bool IsSet() const { return _bIsSet; }
+  // The text after its prefix, letter case kept.
+  const CString& GetText() const { return _sText; }
+
+private:
+  bool _bIsSet = false;
+  CString _sText;
+};
 
 // A built-in variable's value in a scope: the scope prepared by the
 // reference, the index after "^" (-1 for none or "num") and the reference's

@@ -3,7 +3,7 @@
 CUnit::CUnit(int32_t nKind, CCountryTag Owner) : CSelectable(nKind), _Owner(Owner) {}
 
 CUnit::CUnit(int32_t nKind, CCountryTag Owner, const CID& Id)
-    : CSelectable(nKind), CReferenceObject(Id), _Owner(Owner)
+    : CReferenceObject(Id), CSelectable(nKind), _Owner(Owner)
 {
 }
 

@@ -27,6 +27,9 @@ namespace
 constexpr int32_t TEST_ORDER_TOKEN = 19998;
 // Another id without a row that nothing registers.
 constexpr int32_t UNREGISTERED_TOKEN = 19997;
+// An id past the command table without any text: the dynamic tokens other
+// tests of this executable add count up from 20000 and never reach it.
+constexpr int32_t TEXTLESS_TOKEN = 1000000;
 
 class CTestOrder : public CCommandHelper<CTestOrder>
 {
@@ -178,12 +181,12 @@ TEST_CASE("Creating by an unknown token logs and reports", "[order]")
 {
   NScriptTest::SLogRecorder Log;
   CAssertCapture Capture;
-  CHECK(CreateCommandByToken(20000) == nullptr);
+  CHECK(CreateCommandByToken(TEXTLESS_TOKEN) == nullptr);
   CHECK(CreateCommandByToken(UNREGISTERED_TOKEN) == nullptr);
   CHECK(Capture.Count("!\"Couldn't find command\"") == 2);
   const std::vector<std::string> aLines = Log.Lines();
   REQUIRE(aLines.size() == 2);
-  CHECK(aLines[0] == "Couldn't find command 20000\n");
+  CHECK(aLines[0] == "Couldn't find command 1000000\n");
   CHECK(aLines[1] == "Couldn't find command " + GetCommandTokenText(UNREGISTERED_TOKEN).GetStdString() + "\n");
 }
 

@@ -21,7 +21,9 @@
 
 namespace
 {
-constexpr int32_t SESSION_ORDER_TOKEN = 19998;
+// A game-range id without a keyword row, apart from the command of
+// order_tests.cpp: both register at start-up in one executable.
+constexpr int32_t SESSION_ORDER_TOKEN = 19996;
 const std::string TOKEN_TEXT = GetCommandTokenText(SESSION_ORDER_TOKEN).GetStdString();
 
 // Tags of executed commands, in order, and the count of live commands.

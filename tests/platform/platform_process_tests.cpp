@@ -14,7 +14,7 @@ TEST_CASE("the executable path names this running program", "[platform]")
 {
   std::string sPath;
   REQUIRE(PlatformGetExecutablePath(sPath));
-  CHECK(sPath.ends_with("/platform_platform_process_tests"));
+  CHECK(sPath.ends_with("/karvane_platform_tests"));
 }
 
 TEST_CASE("a process that cannot be started gives -1", "[platform]")

@@ -1,9 +1,5 @@
 // The country object: its reset state, initialisation and reuse, and its
 // queries, over the shared test world with mocked diplomacy.
-//
-// The mock game world of the self-checks lives in the self-check executable's
-// folder, not in a library: it is compiled into this test directly.
-#include "unittests/unittests_mockgameenvironment.cpp"
 
 #include "ai/countryai.h"
 #include "country.h"
@@ -16,6 +12,7 @@
 #include "karvanelib/id.h"
 #include "qor_core/thread/qor_thread.h"
 #include "source/testworld/testworld.h"
+#include "unittests/unittests_mockgameenvironment.h"
 #include "support/assert_capture.h"
 
 #include <catch2/catch.hpp>

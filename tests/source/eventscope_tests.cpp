@@ -384,6 +384,108 @@ TEST_CASE("Assigning a scope that links into the target's own scopes keeps them 
   CHECK(Outer.GetFrom()->GetFrom() == Outer.GetFrom());
 }
 
+TEST_CASE("Moving a scope that links to itself links the destination to itself and takes its store", "[eventscope]")
+{
+  CTestWorld World;
+  const uint16_t nSpy = GetEventTargetNameIndex("move_spy");
+  CEventScope Saved;
+  Saved.SetState(2, true);
+  CEventScope Source(7);
+  Source.SetCountry(World.Tag("FRA"), true);
+  Source.SetState(3, false);
+  Source.SetValid(false);
+  Source.SaveEventTarget(nSpy, Saved);
+  Source.AccessRandom().Next();
+
+  CEventScope Other;
+  Other.SetState(1, true);
+  CEventScope Destination;
+  Destination.SetPrev(&Other);
+  Destination.SaveEventTarget(GetEventTargetNameIndex("move_old"), Saved); // its store, replaced below
+
+  Destination.MoveFrom(Source);
+  CHECK(Destination.GetRoot() == &Destination);
+  CHECK(Destination.GetFrom() == &Destination);
+  CHECK(Destination.GetPrev() == &Destination);
+  CHECK(Destination.GetCountryTag() == World.Tag("FRA"));
+  CHECK(Destination.GetStateId() == 3);
+  CHECK_FALSE(Destination.IsValid());
+  CHECK(Destination.GetRandom().GetSeed() == Source.GetRandom().GetSeed());
+  CHECK(Destination.GetRandom().GetState() == Source.GetRandom().GetState());
+  CHECK(Destination.GetSavedEventTarget(nSpy).GetState() == 2);
+  CHECK_FALSE(Destination.GetSavedEventTarget(GetEventTargetNameIndex("move_old")).IsValid());
+  CHECK(Source.GetEventTargetStore() == nullptr);
+  CHECK(Source.GetCountryTag() == World.Tag("FRA"));
+
+  // Moving a scope into itself changes nothing.
+  Destination.MoveFrom(Destination);
+  CHECK(Destination.GetSavedEventTarget(nSpy).GetState() == 2);
+}
+
+TEST_CASE("Moving a scope hands its owned scopes over, and the destination's own go", "[eventscope]")
+{
+  CTestWorld World;
+  auto pRoot = std::make_unique<CEventScope>();
+  pRoot->SetCountry(World.Tag("ENG"), true);
+  auto pFrom = std::make_unique<CEventScope>();
+  pFrom->SetState(3, true);
+  pRoot->SetFrom(pFrom.get());
+  auto pChild = std::make_unique<CEventScope>(ChildScope(*pRoot, World.Tag("FRA")));
+  auto pSource = std::make_unique<CEventScope>(*pChild);
+  pSource->MakeSelfContained(*pChild, 0);
+  pChild.reset();
+  pRoot.reset();
+  pFrom.reset();
+
+  // The destination owns scopes of its own, which the move replaces.
+  CEventScope Old;
+  Old.SetState(1, true);
+  auto pDestination = std::make_unique<CEventScope>();
+  pDestination->SetRoot(&Old);
+  pDestination->SetPrev(&Old);
+  pDestination->MakeSelfContained(*pDestination, 0);
+
+  pDestination->MoveFrom(*pSource);
+  // The source goes first: the scopes it owned are the destination's now.
+  pSource.reset();
+  CHECK(pDestination->GetCountryTag() == World.Tag("FRA"));
+  CHECK(pDestination->GetRoot()->GetCountryTag() == World.Tag("ENG"));
+  CHECK(pDestination->GetPrev()->GetCountryTag() == World.Tag("ENG"));
+  CHECK(pDestination->GetFrom()->GetStateId() == 3);
+  CHECK(pDestination->GetRoot()->GetFrom()->GetStateId() == 3);
+}
+
+TEST_CASE("Moving a scope the destination owns, or one linked into its owned scopes, leaves no link dangling",
+          "[eventscope]")
+{
+  CTestWorld World;
+  SECTION("the source is the destination's own ROOT")
+  {
+    CEventScope Root;
+    Root.SetState(2, true);
+    CEventScope Destination;
+    Destination.SetRoot(&Root);
+    Destination.MakeSelfContained(Destination, 0);
+    REQUIRE(Destination.GetRoot() != &Root);
+    Destination.MoveFrom(*Destination.GetRoot());
+    CHECK(Destination.GetStateId() == 2);
+    CHECK(Destination.GetRoot() == &Destination);
+  }
+  SECTION("the source is a copy linked into the destination's own FROM")
+  {
+    CEventScope From;
+    From.SetState(3, true);
+    CEventScope Destination;
+    Destination.SetFrom(&From);
+    Destination.MakeSelfContained(Destination, 0);
+    CEventScope Source(Destination); // links into Destination's own FROM, owns nothing
+    Source.SetCountry(World.Tag("GER"), true);
+    Destination.MoveFrom(Source);
+    CHECK(Destination.GetCountryTag() == World.Tag("GER"));
+    CHECK(Destination.GetFrom()->GetStateId() == 3);
+  }
+}
+
 TEST_CASE("Scopes compare their objects and their chains, not operation, random or validity", "[eventscope]")
 {
   CTestWorld World;

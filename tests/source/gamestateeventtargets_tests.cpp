@@ -142,8 +142,13 @@ TEST_CASE("Fired events are kept once each", "[gamestate][pendingevents]")
   CEvent Second(2);
   GameState.AddFiredEvent(&First);
   GameState.AddFiredEvent(&First);
+  CHECK_FALSE(GameState.HasEventFired(&Second));
   GameState.AddFiredEvent(&Second);
   CHECK(GameState.GetNumFiredEvents() == 2);
+  CHECK(GameState.HasEventFired(&First));
+  CHECK(GameState.HasEventFired(&Second));
+  CHECK_FALSE(GameState.HasEventFired(nullptr));
   GameState.ClearFiredEvents();
   CHECK(GameState.GetNumFiredEvents() == 0);
+  CHECK_FALSE(GameState.HasEventFired(&First));
 }

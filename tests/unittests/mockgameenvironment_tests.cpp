@@ -1,6 +1,4 @@
-// The mock game world of the self-checks lives in the self-check executable's
-// folder, not in a library: it is compiled into this test directly.
-#include "unittests/unittests_mockgameenvironment.cpp"
+#include "unittests/unittests_mockgameenvironment.h"
 
 #include "diplomacy/warblob.h"
 #include "support/assert_capture.h"

@@ -7,9 +7,13 @@
 #include "qor_core/assert.h"
 #include "qor_core/thread/qor_thread.h"
 
+#include <utility>
+
 CTestWorld::CTestWorld() : CTestWorld(DefaultSpec()) {}
 
-CTestWorld::CTestWorld(const SSpec& Spec)
+CTestWorld::CTestWorld(const SSpec& Spec) : CTestWorld(Spec, std::make_unique<CGameState>()) {}
+
+CTestWorld::CTestWorld(const SSpec& Spec, std::unique_ptr<CGameState> pGameState) : _pGameState(std::move(pGameState))
 {
   ThreadSetMainThread();
   InitReferenceTables(0, 1);
@@ -17,17 +21,17 @@ CTestWorld::CTestWorld(const SSpec& Spec)
     _Database.AddTag(CString(sTag.c_str()));
   for (const std::string& sTag : Spec.DynamicTags)
     _Database.AddDynamicTag(CString(sTag.c_str()));
-  _GameState.SetupCountries();
+  _pGameState->SetupCountries();
   for (size_t i = 0; i < Spec.States.size(); ++i)
   {
     CState* pState = new CState(static_cast<int32_t>(i) + 1);
     pState->SetName(CString(Spec.States[i].sName.c_str()));
     if (!Spec.States[i].sOwner.empty())
       pState->SetOwner(Tag(Spec.States[i].sOwner.c_str()));
-    _GameState.AddState(pState);
+    _pGameState->AddState(pState);
   }
   for (int32_t nRegion = 1; nRegion <= Spec.nStrategicRegions; ++nRegion)
-    _GameState.AddStrategicRegion(new CStrategicRegion(nRegion));
+    _pGameState->AddStrategicRegion(new CStrategicRegion(nRegion));
 }
 
 const CTestWorld::SSpec& CTestWorld::DefaultSpec()
@@ -43,7 +47,7 @@ CCountryTag CTestWorld::Tag(const char* pszTag) const { return CCountryTag::From
 
 CState& CTestWorld::State(int32_t nId)
 {
-  CState* pState = _GameState.AccessState(nId);
+  CState* pState = _pGameState->AccessState(nId);
   QOR_ASSERT_MSG(pState != nullptr, "the test world has no state of that id");
   return *pState;
 }

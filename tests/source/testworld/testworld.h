@@ -34,6 +34,9 @@
 // thread the main thread and starts the reference tables afresh (a new game:
 // generated ids are forgotten), so that tests can make characters, units
 // and other reference objects.
+// A test may hand the world a game state of a derived class (one that
+// records its phases and makes recording countries, testtick.h); the world
+// sets it up like its own.
 
 #include "country.h"
 #include "countrydatabase.h"
@@ -42,6 +45,7 @@
 #include "state.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,13 +68,15 @@ public:
 
   CTestWorld();
   explicit CTestWorld(const SSpec& Spec);
+  // pGameState: made by the test, no other game state beside it.
+  CTestWorld(const SSpec& Spec, std::unique_ptr<CGameState> pGameState);
   CTestWorld(const CTestWorld&) = delete;
   CTestWorld& operator=(const CTestWorld&) = delete;
 
   static const SSpec& DefaultSpec();
 
   CCountryDataBase& Database() { return _Database; }
-  CGameState& GameState() { return _GameState; }
+  CGameState& GameState() { return *_pGameState; }
 
   // The tag of a text, as the game reads one (CCountryTag::FromString).
   CCountryTag Tag(const char* pszTag) const;
@@ -82,5 +88,5 @@ public:
 private:
   // Declared first: the game state is destroyed before the database it reads.
   CCountryDataBase _Database;
-  CGameState _GameState;
+  std::unique_ptr<CGameState> _pGameState;
 };

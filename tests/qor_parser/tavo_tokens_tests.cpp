@@ -18,7 +18,7 @@
 
 namespace
 {
-// The repository root, from this file's own place (tests/generated/).
+// The repository root, from this file's own place (tests/qor_parser/).
 std::string RepositoryPath(const std::string& sRelative)
 {
   std::string sFile = __FILE__;
