@@ -6,10 +6,10 @@
 
 namespace
 {
-std::atomic<bool> s_bEnabled{false};
+std::atomic<bool> s_bScriptContextEnabled{false};
 
 // Written on the main thread only.
-CString& AccessScriptObject()
+CString& AccessCurrentScriptObject()
 {
   static CString s_sScriptObject;
   return s_sScriptObject;
@@ -18,27 +18,27 @@ CString& AccessScriptObject()
 
 bool CScriptContextRecord::IsEnabled()
 {
-  return s_bEnabled.load(std::memory_order_relaxed);
+  return s_bScriptContextEnabled.load(std::memory_order_relaxed);
 }
 
 void CScriptContextRecord::SetEnabled(bool bEnabled)
 {
-  s_bEnabled.store(bEnabled, std::memory_order_relaxed);
+  s_bScriptContextEnabled.store(bEnabled, std::memory_order_relaxed);
 }
 
 void CScriptContextRecord::SetCurrentScriptObject(const CString& sDescription)
 {
   if (ThreadIsMainThread() && !sDescription.IsEmpty())
-    AccessScriptObject() = sDescription;
+    AccessCurrentScriptObject() = sDescription;
 }
 
 void CScriptContextRecord::ClearCurrentScriptObject()
 {
   if (ThreadIsMainThread())
-    AccessScriptObject().Clear();
+    AccessCurrentScriptObject().Clear();
 }
 
 const CString& CScriptContextRecord::GetCurrentScriptObject()
 {
-  return AccessScriptObject();
+  return AccessCurrentScriptObject();
 }

@@ -40,7 +40,7 @@ const SScriptBlockTexts EFFECT_BLOCK_TEXTS = {"Non assign effect is not enclosed
 thread_local int32_t t_nDescNesting = 0;
 
 // Guards the names built for effects without a token.
-CMutex& NameLock()
+CMutex& EffectNameLock()
 {
   static CMutex s_NameLock("effect names");
   return s_NameLock;
@@ -51,28 +51,9 @@ void LogEffectError(const CString& sText)
   GetLogger()->CreateStream(__FILE__, __LINE__, LOG_KARVANE_ERROR) << sText.c_str();
 }
 
-CString DescribeKeyLocation(const char* pszBefore, const char* pszAfterKey, const CReader& Reader)
-{
-  return pszBefore + CString(Reader.GetLeft().GetString()) + pszAfterKey + Reader.GetFileName() + " line : " +
-         CString::FromInt(Reader.GetLine()) + "\n";
-}
-
-const CState* FindState(int32_t nState)
-{
-  if (!CCurrentGameState::HasInstance())
-    return nullptr;
-  return CCurrentGameState::GetInstance()->GetState(nState);
-}
-
-int32_t GetCapitalOf(CCountryTag Tag)
-{
-  const CCountry* pCountry = Tag.IsValid() && CCurrentGameState::HasInstance() ? Tag.GetCountry() : nullptr;
-  return pCountry != nullptr ? pCountry->GetCapitalStateId() : 0;
-}
-
 // The first valid saved event target of the name: tooltip-only, then saved,
 // of the scope's chain, then of the game.
-const CSavedEventTarget* FindEventTarget(const CEventScope& Scope, uint16_t nName)
+const CSavedEventTarget* FindEffectEventTarget(const CEventScope& Scope, uint16_t nName)
 {
   if (const CSavedEventTarget& Target = Scope.GetTooltipEventTarget(nName); Target.IsValid())
     return &Target;
@@ -93,7 +74,7 @@ const CSavedEventTarget* FindEventTarget(const CEventScope& Scope, uint16_t nNam
 // kind; a key that names a scripted effect with a body runs it. Event
 // targets, the scope-change effect and scripted effects are not part of the
 // game library yet; until they are, no key becomes such a child.
-CEffect* CreateScopeChangeChild(CReader& /*Reader*/, int32_t /*nKey*/, int32_t& /*nScopeType*/)
+CEffect* CreateScopeChangeEffect(CReader& /*Reader*/, int32_t /*nKey*/, int32_t& /*nScopeType*/)
 {
   return nullptr;
 }
@@ -121,7 +102,7 @@ const char* CEffect::GetName() const
   if (_nToken != -1)
     return CLexer::GetTokenText(_nToken).c_str();
   // Once, under the lock: effects are described from several places.
-  CScopedLock Lock(&NameLock());
+  CScopedLock Lock(&EffectNameLock());
   if (_sName.IsEmpty() && _Location.IsSet())
     _sName = _Location->GetText();
   return _sName.c_str();
@@ -177,7 +158,7 @@ void CEffect::ReadMember(CReader& Reader, int32_t nKey, int32_t nScopeType)
   CEffect* pChild = CreateChild(Reader, nKey, nChildScopeType);
   if (pChild == nullptr)
   {
-    LogEffectError(DescribeKeyLocation("Invalid effect '", "' in ", Reader));
+    LogEffectError(DescribeMemberLocation("Invalid effect '", "' in ", Reader));
     Reader.ErrorAndSkipValue("Unknown effect-type");
     return;
   }
@@ -204,7 +185,7 @@ CEffect* CEffect::CreateChild(CReader& Reader, int32_t nKey, int32_t& nScopeType
   if (const CEffectEntryBase* pEntry = CEffectDataBase::GetInstance().FindEntry(nKey))
     return pEntry->Create();
   if (Reader.GetRight().GetType() == LEXER_TOKEN_OPEN_BRACE)
-    if (CEffect* pChild = CreateScopeChangeChild(Reader, nKey, nScopeType))
+    if (CEffect* pChild = CreateScopeChangeEffect(Reader, nKey, nScopeType))
       return pChild;
   return CreateScriptedEffectChild(Reader);
 }
@@ -213,7 +194,7 @@ void CEffect::AddChild(CEffect* pChild, CReader& Reader, int32_t nKey, int32_t n
 {
   pChild->_Location = Reader.GetLocation();
   if (!pChild->IsValidForScope(nScopeType))
-    LogEffectError(DescribeKeyLocation("Invalid scope type for effect ", " in ", Reader));
+    LogEffectError(DescribeMemberLocation("Invalid scope type for effect ", " in ", Reader));
   PushBack(pChild);
   pChild->Read(Reader, nScopeType);
   pChild->_nToken = nKey;
@@ -375,7 +356,7 @@ int32_t CEffect::ResolveTargetStateId(const CEventScope& Scope, int32_t nDefault
   if (const CEventScope* pScope = GetLinkedTargetScope(Scope))
     return pScope->GetStateId();
   if ((_nFlags & SCRIPT_FLAG_EVENT_TARGET) != 0)
-    if (const CSavedEventTarget* pTarget = FindEventTarget(Scope, _nEventTargetName))
+    if (const CSavedEventTarget* pTarget = FindEffectEventTarget(Scope, _nEventTargetName))
       return pTarget->GetState();
   return nDefault;
 }
@@ -385,7 +366,7 @@ CCharacter* CEffect::ResolveTargetCharacter(const CEventScope& Scope, CCharacter
   if (const CEventScope* pScope = GetLinkedTargetScope(Scope))
     return pScope->GetCharacter();
   if ((_nFlags & SCRIPT_FLAG_EVENT_TARGET) != 0)
-    if (const CSavedEventTarget* pTarget = FindEventTarget(Scope, _nEventTargetName))
+    if (const CSavedEventTarget* pTarget = FindEffectEventTarget(Scope, _nEventTargetName))
       return pTarget->GetCharacter();
   return pDefault;
 }
@@ -395,7 +376,7 @@ CCountryTag CEffect::ResolveTargetCountry(const CEventScope& Scope, CCountryTag 
   if (const CEventScope* pScope = GetLinkedTargetScope(Scope))
     return pScope->GetCountryTagOrStateOwner();
   if ((_nFlags & SCRIPT_FLAG_EVENT_TARGET) != 0)
-    if (const CSavedEventTarget* pTarget = FindEventTarget(Scope, _nEventTargetName))
+    if (const CSavedEventTarget* pTarget = FindEffectEventTarget(Scope, _nEventTargetName))
       return pTarget->GetCountryTag();
   return Default;
 }
@@ -404,7 +385,7 @@ CCountryTag CEffect::GetTargetCountry(const CEventScope& Scope) const
 {
   if ((_nFlags & (SCRIPT_FLAG_OWNER | EFFECT_FLAG_CONTROLLER | EFFECT_FLAG_OCCUPIED)) != 0)
   {
-    const CState* pState = FindState(Scope.GetStateId());
+    const CState* pState = FindTargetState(Scope.GetStateId());
     if ((_nFlags & SCRIPT_FLAG_OWNER) != 0)
     {
       QOR_ASSERT_MSG(pState != nullptr,
@@ -435,9 +416,9 @@ int32_t CEffect::GetTargetState(const CEventScope& Scope) const
   if ((_nFlags & SCRIPT_FLAG_CAPITAL) == 0)
     return ResolveTargetStateId(Scope, 0);
   if (Scope.GetStateId() == 0)
-    return GetCapitalOf(Scope.GetCountryTag());
-  const CState* pState = FindState(Scope.GetStateId());
-  return pState != nullptr ? GetCapitalOf(pState->GetOwner()) : 0;
+    return GetCapitalStateOf(Scope.GetCountryTag());
+  const CState* pState = FindTargetState(Scope.GetStateId());
+  return pState != nullptr ? GetCapitalStateOf(pState->GetOwner()) : 0;
 }
 
 CCharacter* CEffect::GetTargetScope(const CEventScope& Scope) const

@@ -17,14 +17,14 @@ const bool s_bIfRegistered = RegisterTrigger<CIfTrigger>(
     _if_, "if_, CIfTrigger, A conditional trigger\nif = { limit = { <triggers> } <trigger> }");
 
 // The header line of a block: indentation, the localised key and ":".
-CString Header(int32_t nIndent, const char* pszKey)
+CString LogicalBlockHeader(int32_t nIndent, const char* pszKey)
 {
   CString sKey;
   Localize(sKey, pszKey);
   return CTrigger::GetIndent(nIndent) + sKey + ":\n";
 }
 
-bool AreAllTrue(const CTrigger& Trigger, const CEventScope& Scope)
+bool AreAllChildrenTrue(const CTrigger& Trigger, const CEventScope& Scope)
 {
   for (int32_t i = 0; i < Trigger.GetSize(); ++i)
     if (!Trigger[i]->Evaluate(Scope))
@@ -42,7 +42,7 @@ CAndTrigger::CAndTrigger()
 
 bool CAndTrigger::EvaluateActual(const CEventScope& Scope) const
 {
-  return AreAllTrue(*this, Scope);
+  return AreAllChildrenTrue(*this, Scope);
 }
 
 CString CAndTrigger::GetDesc(const CEventScope& Scope, bool bNegated, int32_t nIndent, int32_t nMode) const
@@ -51,7 +51,7 @@ CString CAndTrigger::GetDesc(const CEventScope& Scope, bool bNegated, int32_t nI
   SVariablesGuard Guard(Scope, false);
   if (nIndent <= 0 || GetSize() < 2)
     return CTrigger::GetDesc(Scope, bNegated, nIndent, nMode);
-  return Header(nIndent, bNegated ? "TRIGGER_OR_STARTS" : "TRIGGER_AND_STARTS") +
+  return LogicalBlockHeader(nIndent, bNegated ? "TRIGGER_OR_STARTS" : "TRIGGER_AND_STARTS") +
          CTrigger::GetDesc(Scope, bNegated, nIndent + 1, TRIGGER_DESC_NORMAL);
 }
 

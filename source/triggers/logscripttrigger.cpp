@@ -15,7 +15,7 @@ namespace
 const bool s_bLogScriptTriggerRegistered =
     RegisterTrigger<CLogScriptTrigger>(_log_, "Print message to game.log - Can be localized");
 
-CString LocalizeAndExpand(const CEventScope& Scope, const CString& sText)
+CString LocalizeLogText(const CEventScope& Scope, const CString& sText)
 {
   CString sLocalized;
   return LocalizeInScope(Scope, Localize(sLocalized, sText.c_str()));
@@ -30,7 +30,7 @@ bool CLogScriptTrigger::ReadValue(const LexerToken& Token)
 
 bool CLogScriptTrigger::EvaluateActual(const CEventScope& Scope) const
 {
-  const CString sMessage = LocalizeAndExpand(Scope, LocalizeAndExpand(Scope, _sText));
+  const CString sMessage = LocalizeLogText(Scope, LocalizeLogText(Scope, _sText));
   GetLogger()->CreateStream(__FILE__, __LINE__, LOG_GAME_CATEGORY) << sMessage.c_str() << "\n";
   if (g_bDebugMode)
   {

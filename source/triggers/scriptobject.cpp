@@ -1,5 +1,7 @@
 #include "triggers/scriptobject.h"
 
+#include "country.h"
+#include "gamestate.h"
 #include "graphics/eventtargetnames.h"
 #include "scopetargetjson.h"
 
@@ -14,6 +16,10 @@
 
 namespace
 {
+// The prefix of a saved event target's name in a value.
+constexpr const char* SAVED_TARGET_PREFIX = "event_target:";
+constexpr int32_t SAVED_TARGET_PREFIX_LENGTH = 13;
+
 void LogScriptError(const CString& sText)
 {
   GetLogger()->CreateStream(__FILE__, __LINE__, LOG_KARVANE_ERROR) << sText.c_str();
@@ -56,7 +62,7 @@ void ReportBlockErrors(CReader& Reader)
   Reader.ClearErrors();
 }
 
-void AppendTargetNames(CString& sText, int32_t nTargets)
+void AppendSupportedTargetNames(CString& sText, int32_t nTargets)
 {
   if (nTargets == SUPPORTED_TARGET_ANY)
   {
@@ -90,9 +96,9 @@ bool SetTargetFlags(const LexerToken& Token, const TargetKeywordTable& Table, ui
       nFlags |= Keyword.nFlag | SCRIPT_FLAG_HAS_TARGET;
       return true;
     }
-  if (std::strncmp(Token.GetString(), EVENT_TARGET_PREFIX, EVENT_TARGET_PREFIX_LENGTH) != 0)
+  if (std::strncmp(Token.GetString(), SAVED_TARGET_PREFIX, SAVED_TARGET_PREFIX_LENGTH) != 0)
     return false;
-  nEventTargetName = GetEventTargetNameIndex(CString(Token.GetString() + EVENT_TARGET_PREFIX_LENGTH));
+  nEventTargetName = GetEventTargetNameIndex(CString(Token.GetString() + SAVED_TARGET_PREFIX_LENGTH));
   nFlags |= SCRIPT_FLAG_EVENT_TARGET | SCRIPT_FLAG_HAS_TARGET;
   return true;
 }
@@ -107,6 +113,25 @@ bool AreTargetsSupported(uint16_t nFlags, int32_t nSupportedTargets, const Targe
     if ((nFlags & Keyword.nFlag) != 0 && (nSupportedTargets & Keyword.nSupportedTarget) == 0)
       return false;
   return true;
+}
+
+CString DescribeMemberLocation(const char* pszBefore, const char* pszAfterKey, const CReader& Reader)
+{
+  return pszBefore + CString(Reader.GetLeft().GetString()) + pszAfterKey + Reader.GetFileName() + " line : " +
+         CString::FromInt(Reader.GetLine()) + "\n";
+}
+
+const CState* FindTargetState(int32_t nState)
+{
+  if (!CCurrentGameState::HasInstance())
+    return nullptr;
+  return CCurrentGameState::GetInstance()->GetState(nState);
+}
+
+int32_t GetCapitalStateOf(CCountryTag Tag)
+{
+  const CCountry* pCountry = Tag.IsValid() && CCurrentGameState::HasInstance() ? Tag.GetCountry() : nullptr;
+  return pCountry != nullptr ? pCountry->GetCapitalStateId() : 0;
 }
 
 CString DescribeScriptObject(int32_t nToken, const CQorOptional<SScriptLocation>& Location)
@@ -170,7 +195,7 @@ CString DescribeKeywordForDump(int32_t nToken, const char* pszHelp, int32_t nSco
   if ((nScopes & 0x4) != 0)
     sText += " country";
   sText += "\n\nSupported targets:";
-  AppendTargetNames(sText, nTargets);
+  AppendSupportedTargetNames(sText, nTargets);
   sText += "\n\n";
   return sText;
 }

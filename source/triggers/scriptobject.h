@@ -37,7 +37,9 @@
 #include <map>
 #include <memory>
 
+class CCountryTag;
 class CReader;
+class CState;
 struct SScriptLocation;
 struct cJSON;
 using HJSONObject = cJSON*;
@@ -87,10 +89,6 @@ struct STargetKeyword
 // "random".
 using TargetKeywordTable = STargetKeyword[9];
 
-// The prefix of a saved event target's name in a value.
-constexpr const char* EVENT_TARGET_PREFIX = "event_target:";
-constexpr int32_t EVENT_TARGET_PREFIX_LENGTH = 13;
-
 // Sets the token's target bits and the has-target bit in nFlags: a keyword
 // of the table sets its bit; a text beginning with "event_target:" sets 0x200
 // and stores the rest's name index in nEventTargetName. False, changing
@@ -102,6 +100,15 @@ bool SetTargetFlags(const LexerToken& Token, const TargetKeywordTable& Table, ui
 // whether every target bit set has its supported bit in the mask (the
 // event-target bit needs none).
 bool AreTargetsSupported(uint16_t nFlags, int32_t nSupportedTargets, const TargetKeywordTable& Table);
+
+// "<pszBefore><key><pszAfterKey><file> line : <line>\n" of the member the
+// reader has read: the log lines of members that are refused or misplaced.
+CString DescribeMemberLocation(const char* pszBefore, const char* pszAfterKey, const CReader& Reader);
+
+// The game state's state of an id; null without a game state or a state.
+const CState* FindTargetState(int32_t nState);
+// The capital state id of the tag's country; 0 for none.
+int32_t GetCapitalStateOf(CCountryTag Tag);
 
 // The description of a trigger or effect for messages: "file:line" when the
 // location is set, then (after ": " when there was a location) the keyword

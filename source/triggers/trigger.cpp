@@ -85,7 +85,7 @@ const TargetKeywordTable TRIGGER_TARGETS = {
 const SScriptBlockTexts TRIGGER_BLOCK_TEXTS = {"Non assign trigger is not enclosed in {}", false};
 
 // Guards the names built for triggers without a token.
-CMutex& NameLock()
+CMutex& TriggerNameLock()
 {
   static CMutex s_NameLock("trigger names");
   return s_NameLock;
@@ -96,23 +96,8 @@ void LogTriggerError(const CString& sText)
   GetLogger()->CreateStream(__FILE__, __LINE__, LOG_KARVANE_ERROR) << sText.c_str();
 }
 
-// "<key>' in <file> line : <n>", after the text before the key.
-CString DescribeKeyLocation(const char* pszBefore, const char* pszAfterKey, const CReader& Reader)
-{
-  return pszBefore + CString(Reader.GetLeft().GetString()) + pszAfterKey + Reader.GetFileName() + " line : " +
-         CString::FromInt(Reader.GetLine()) + "\n";
-}
-
-// The game state's state of an id, or null (no game state, or no state there).
-const CState* FindState(int32_t nState)
-{
-  if (!CCurrentGameState::HasInstance())
-    return nullptr;
-  return CCurrentGameState::GetInstance()->GetState(nState);
-}
-
 // A saved event target of the name: the scope's, else the game's.
-const CSavedEventTarget* FindEventTarget(const CEventScope& Scope, uint16_t nName)
+const CSavedEventTarget* FindTriggerEventTarget(const CEventScope& Scope, uint16_t nName)
 {
   const CSavedEventTarget& Saved = Scope.GetSavedEventTarget(nName);
   if (Saved.IsValid())
@@ -123,12 +108,6 @@ const CSavedEventTarget* FindEventTarget(const CEventScope& Scope, uint16_t nNam
   return Global.IsValid() ? &Global : nullptr;
 }
 
-int32_t GetCapitalOf(CCountryTag Tag)
-{
-  const CCountry* pCountry = Tag.IsValid() && CCurrentGameState::HasInstance() ? Tag.GetCountry() : nullptr;
-  return pCountry != nullptr ? pCountry->GetCapitalStateId() : 0;
-}
-
 // Steps 3 to 7 of ReadMember.
 //
 // A key that names a usable event target ("root", a tag, "event_target:x",
@@ -137,7 +116,7 @@ int32_t GetCapitalOf(CCountryTag Tag)
 // ideology groups and unit types count those in the scope. Event targets, the
 // scope-change trigger and those databases are not part of the game library
 // yet; until they are, no key becomes such a child.
-CTrigger* CreateScopeChangeChild(CReader& /*Reader*/, int32_t /*nKey*/, int32_t& /*nScopeType*/)
+CTrigger* CreateScopeChangeTrigger(CReader& /*Reader*/, int32_t /*nKey*/, int32_t& /*nScopeType*/)
 {
   return nullptr;
 }
@@ -185,7 +164,7 @@ void CTrigger::MoveFrom(CTrigger& Source)
   _nEventTargetName = Source._nEventTargetName;
   _Location = Source._Location;
   {
-    CScopedLock Lock(&NameLock());
+    CScopedLock Lock(&TriggerNameLock());
     _sName = Source._sName;
   }
   CTriggerDataBase& DataBase = CTriggerDataBase::GetInstance();
@@ -204,7 +183,7 @@ const char* CTrigger::GetName() const
 {
   if (_nToken >= 0)
     return CLexer::GetTokenText(_nToken).c_str();
-  CScopedLock Lock(&NameLock());
+  CScopedLock Lock(&TriggerNameLock());
   if (_sName.IsEmpty())
     _sName = _Location.IsSet() ? _Location->GetText() : CString(" ");
   return _sName.c_str();
@@ -262,7 +241,7 @@ void CTrigger::ReadMember(CReader& Reader, int32_t nKey, int32_t nScopeType)
   CTrigger* pChild = CreateChild(Reader, nKey, nChildScopeType);
   if (pChild == nullptr)
   {
-    LogTriggerError(DescribeKeyLocation("Invalid trigger '", "' in ", Reader));
+    LogTriggerError(DescribeMemberLocation("Invalid trigger '", "' in ", Reader));
     Reader.ErrorAndSkipValue("Unknown trigger-type");
     return;
   }
@@ -291,7 +270,7 @@ CTrigger* CTrigger::CreateChild(CReader& Reader, int32_t nKey, int32_t& nScopeTy
   if (const CTriggerEntryBase* pEntry = CTriggerDataBase::GetInstance().FindEntry(nKey))
     return pEntry->Create();
   if (Reader.GetRight().GetType() == LEXER_TOKEN_OPEN_BRACE)
-    if (CTrigger* pChild = CreateScopeChangeChild(Reader, nKey, nScopeType))
+    if (CTrigger* pChild = CreateScopeChangeTrigger(Reader, nKey, nScopeType))
       return pChild;
   if (CTrigger* pChild = CreateDatabaseKeyChild(nKey))
     return pChild;
@@ -303,7 +282,7 @@ void CTrigger::AddChild(CTrigger* pChild, CReader& Reader, int32_t nKey, int32_t
   pChild->_Location = Reader.GetLocation();
   pChild->_nToken = nKey;
   if (!pChild->IsValidForScope(nScopeType))
-    LogTriggerError(DescribeKeyLocation("Invalid scope type for trigger ", " in ", Reader));
+    LogTriggerError(DescribeMemberLocation("Invalid scope type for trigger ", " in ", Reader));
   PushBack(pChild);
   pChild->Read(Reader, nScopeType);
   if (pChild->_nToken == -1)
@@ -428,7 +407,7 @@ CCountryTag CTrigger::GetTargetCountry(const CEventScope& Scope) const
     return GetStateTargetCountry(Scope);
   if ((_nFlags & SCRIPT_FLAG_EVENT_TARGET) != 0)
   {
-    const CSavedEventTarget* pTarget = FindEventTarget(Scope, _nEventTargetName);
+    const CSavedEventTarget* pTarget = FindTriggerEventTarget(Scope, _nEventTargetName);
     if (pTarget != nullptr && pTarget->GetCountryTag().GetLinkIndex() >= 1)
       return pTarget->GetCountryTag();
   }
@@ -437,7 +416,7 @@ CCountryTag CTrigger::GetTargetCountry(const CEventScope& Scope) const
 
 CCountryTag CTrigger::GetStateTargetCountry(const CEventScope& Scope) const
 {
-  const CState* pState = FindState(Scope.GetStateId());
+  const CState* pState = FindTargetState(Scope.GetStateId());
   if ((_nFlags & SCRIPT_FLAG_OWNER) != 0)
   {
     QOR_ASSERT_MSG(pState != nullptr,
@@ -475,13 +454,13 @@ int32_t CTrigger::GetTargetState(const CEventScope& Scope) const
   if ((_nFlags & SCRIPT_FLAG_CAPITAL) != 0)
   {
     if (Scope.GetStateId() == 0)
-      return GetCapitalOf(Scope.GetCountryTag());
-    const CState* pState = FindState(Scope.GetStateId());
-    return pState != nullptr ? GetCapitalOf(pState->GetOwner()) : 0;
+      return GetCapitalStateOf(Scope.GetCountryTag());
+    const CState* pState = FindTargetState(Scope.GetStateId());
+    return pState != nullptr ? GetCapitalStateOf(pState->GetOwner()) : 0;
   }
   if ((_nFlags & SCRIPT_FLAG_EVENT_TARGET) != 0)
   {
-    const CSavedEventTarget* pTarget = FindEventTarget(Scope, _nEventTargetName);
+    const CSavedEventTarget* pTarget = FindTriggerEventTarget(Scope, _nEventTargetName);
     if (pTarget != nullptr && pTarget->GetState() != 0)
       return pTarget->GetState();
   }

@@ -5,30 +5,30 @@
 
 namespace
 {
-std::atomic<CDeveloperConsole*> s_pInstance{nullptr};
+std::atomic<CDeveloperConsole*> s_pDeveloperConsole{nullptr};
 }
 
 CDeveloperConsole::CDeveloperConsole()
 {
   CDeveloperConsole* pExpected = nullptr;
-  const bool bInstalled = s_pInstance.compare_exchange_strong(pExpected, this);
+  const bool bInstalled = s_pDeveloperConsole.compare_exchange_strong(pExpected, this);
   QOR_ASSERT_MSG(bInstalled, "_pInstance == nullptr");
 }
 
 CDeveloperConsole::~CDeveloperConsole()
 {
   CDeveloperConsole* pExpected = this;
-  s_pInstance.compare_exchange_strong(pExpected, nullptr);
+  s_pDeveloperConsole.compare_exchange_strong(pExpected, nullptr);
 }
 
 bool CDeveloperConsole::HasInstance()
 {
-  return s_pInstance.load() != nullptr;
+  return s_pDeveloperConsole.load() != nullptr;
 }
 
 CDeveloperConsole& CDeveloperConsole::GetInstance()
 {
-  CDeveloperConsole* pInstance = s_pInstance.load();
+  CDeveloperConsole* pInstance = s_pDeveloperConsole.load();
   QOR_ASSERT_IMPORTANT_MSG(pInstance != nullptr, "_pInstance");
   if (pInstance != nullptr)
     return *pInstance;
@@ -36,7 +36,7 @@ CDeveloperConsole& CDeveloperConsole::GetInstance()
   // The stand-in made itself the instance when it was made; it is not the
   // application's console.
   CDeveloperConsole* pSink = &Sink;
-  s_pInstance.compare_exchange_strong(pSink, nullptr);
+  s_pDeveloperConsole.compare_exchange_strong(pSink, nullptr);
   return Sink;
 }
 
