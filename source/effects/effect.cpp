@@ -5,8 +5,8 @@
 #include "effects/ifeffect.h"
 #include "eventscope.h"
 #include "gamestate.h"
+#include "scoppedvariable.h"
 #include "state.h"
-#include "triggers/triggerthreadstate.h"
 
 #include "karvanelib/random.h"
 #include "qor_json/qor_json.h"
@@ -250,7 +250,7 @@ void CEffect::Execute(CEventScope& Scope) const
   if (bRecord)
     CScriptContextRecord::SetCurrentScriptObject(GetDescription());
   ExecuteActual(Scope);
-  if (bRecord && Guard.OwnsFrame())
+  if (bRecord && Guard._bOwnsFrame)
     CScriptContextRecord::ClearCurrentScriptObject();
 }
 

@@ -1,6 +1,6 @@
 #include "triggers/logicaltriggers.h"
 
-#include "triggers/triggerthreadstate.h"
+#include "scoppedvariable.h"
 
 #include "karvanelib/localize.h"
 

@@ -3,12 +3,11 @@
 #include "country.h"
 #include "eventscope.h"
 #include "gamestate.h"
+#include "scoppedvariable.h"
 #include "scriptedtriggerdatabase.h"
 #include "state.h"
 #include "triggers/logicaltriggers.h"
 #include "triggers/scriptedtrigger.h"
-#include "triggers/triggerthreadstate.h"
-#include "variables.h"
 
 #include "karvanelib/localize.h"
 #include "qor_json/qor_json.h"
@@ -16,56 +15,10 @@
 
 #include "qor_core/assert.h"
 #include "qor_core/log.h"
-#include "qor_core/qordefval.h"
 #include "qor_core/scriptcontextrecord.h"
 #include "tavo_tokens.h"
 
 #include <utility>
-
-// The per-thread evaluation state ---------------------------------------------
-
-namespace
-{
-TQorDefVal<int32_t>& FrameFlags()
-{
-  static TQorDefVal<int32_t> s_nFrameOpen;
-  return s_nFrameOpen;
-}
-} // namespace
-
-CVariables& GetCurrentVariables()
-{
-  static TQorDefVal<CVariables> s_TemporaryVariables;
-  return s_TemporaryVariables.Get();
-}
-
-bool OpenTempVariableFrame()
-{
-  int32_t& nOpen = FrameFlags().Get();
-  if (nOpen != 0)
-    return false;
-  GetCurrentVariables().Clear();
-  nOpen = 1;
-  return true;
-}
-
-void CloseTempVariableFrame()
-{
-  FrameFlags().Get() = 0;
-}
-
-SVariablesGuard::SVariablesGuard(const CEventScope& /*Scope*/, bool /*bChangeSeed*/)
-    : _bOwnsFrame(OpenTempVariableFrame())
-{
-}
-
-SVariablesGuard::~SVariablesGuard()
-{
-  if (_bOwnsFrame)
-    CloseTempVariableFrame();
-}
-
-// The trigger --------------------------------------------------------------------
 
 namespace
 {
@@ -344,7 +297,7 @@ bool CTrigger::Evaluate(const CEventScope& Scope) const
   if (bRecord)
     CScriptContextRecord::SetCurrentScriptObject(GetDescription());
   const bool bResult = EvaluateActual(Scope);
-  if (bRecord && Guard.OwnsFrame())
+  if (bRecord && Guard._bOwnsFrame)
     CScriptContextRecord::ClearCurrentScriptObject();
   return bResult;
 }

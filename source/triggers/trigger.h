@@ -28,7 +28,8 @@
 //
 // Evaluation. Evaluate checks the scope against GetSupportedScopes (a trigger
 // is false in a scope it does not support, with a report), opens the
-// thread's temporary-variable frame (triggerthreadstate.h) and calls
+// thread's temporary-variable frame (SVariablesGuard, scoppedvariable.h) and
+// calls
 // EvaluateActual. A tree is only read when evaluated or described, so one
 // tree may be evaluated on several threads at once.
 //
@@ -66,10 +67,6 @@
 
 class CEventScope;
 class CTrigger;
-class CVariables;
-
-// The calling thread's temporary variables.
-CVariables& GetCurrentVariables();
 
 // Flag bits of a trigger beyond the shared ones of scriptobject.h. OCCUPIED
 // and CONTROLLER are the reverse of an effect's.

@@ -1,39 +1,47 @@
 #pragma once
-// The temporary-variable frame of script evaluation, as the trigger and
-// effect bases open it around each evaluation, execution and description.
+// The per-thread state of script evaluation: each thread's temporary
+// variables, whether the thread's outermost temporary-variable frame is open,
+// and the random generator that AI-random script values draw from.
 //
-// Each thread has one frame flag. The outermost frame of a thread empties the
-// thread's temporary variables (GetCurrentVariables) when it opens; frames
-// opened inside it change nothing, so nested evaluations share one store.
-// SVariablesGuard opens the frame for a scope and closes it at the end of
-// its block:
+// Worker threads of the parallel passes evaluate triggers at the same time as
+// the main thread, so each of the three lives once per thread, made on the
+// thread's first use (a store bound to no table of built-in variables, a
+// closed frame, no generator) and kept until the process ends. No thread ever
+// sees another's.
 //
-//   SVariablesGuard Guard(Scope, false);      // evaluation and description
-//   SVariablesGuard Guard(Scope, true);       // effect execution
-//   Guard.OwnsFrame();                        // the thread's outermost frame
+// The frame. Script that runs in a scope (a trigger evaluated, an effect
+// executed or described) opens a frame over it with SVariablesGuard
+// (scoppedvariable.h), which calls OpenTempVariableFrame. Only the outermost
+// frame of a thread empties the thread's temporary variables and is told so;
+// nested runs on the same thread share them:
 //
-// The guard's seeding of "random_seed" from the scope, and the write-back of
-// a changed seed after an execution, belong to the scoped variables and come
-// with them.
+//   outer guard   OpenTempVariableFrame() -> true: store emptied, frame open
+//     inner guard OpenTempVariableFrame() -> false: nothing changes
+//     inner end   nothing
+//   outer end     CloseTempVariableFrame(): frame closed
+//
+// The variables stay in the store after the frame closes, until the next
+// outermost frame of the thread opens, so what a run set can still be read
+// (tooltips, variable dumps) after it.
+//
+// The generator is borrowed: a pass installs one per worker thread before it
+// evaluates and takes it away (null) afterwards.
 
-class CEventScope;
+class CSimpleRandom;
+class CVariables;
 
-// Opens the calling thread's frame when none is open: empties the thread's
-// temporary variables, marks the frame open and answers true. False, with
-// nothing changed, inside an open frame.
+// The calling thread's temporary variables ("temp_var:" in script).
+CVariables& GetCurrentVariables();
+
+// True when the calling thread had no open frame: its temporary variables
+// were emptied and the frame is now open. False, changing nothing, when a
+// frame is open already.
 bool OpenTempVariableFrame();
-// Marks the calling thread's frame closed.
+// Closes the calling thread's frame; the variables stay.
 void CloseTempVariableFrame();
 
-struct SVariablesGuard
-{
-  SVariablesGuard(const CEventScope& Scope, bool bChangeSeed);
-  ~SVariablesGuard();
-  SVariablesGuard(const SVariablesGuard&) = delete;
-  SVariablesGuard& operator=(const SVariablesGuard&) = delete;
-
-  bool OwnsFrame() const { return _bOwnsFrame; }
-
-private:
-  bool _bOwnsFrame;
-};
+// The calling thread's generator for AI-random values, null when none is
+// installed.
+CSimpleRandom* GetThreadRandom();
+// Installs a generator for the calling thread (null: none); not owned.
+void SetThreadRandom(CSimpleRandom* pRandom);

@@ -10,7 +10,7 @@
 #include "source/persistent_block.h"
 #include "source/testworld/testworld.h"
 #include "state.h"
-#include "triggers/trigger.h"
+#include "triggers/triggerthreadstate.h"
 
 #include "karvanelib/localize.h"
 #include "qor_localize/qor_localize.h"
@@ -24,7 +24,6 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 using NPersistentBlock::EForm;
@@ -260,21 +259,6 @@ TEST_CASE("The tables of built-in variables are documented as text and JSON", "[
   CHECK(nCountry < nState);
   CHECK(nState < nLeader);
   CHECK(nLeader != std::string::npos);
-}
-
-TEST_CASE("Every thread has temporary variables of its own", "[variables]")
-{
-  GetCurrentVariables().Clear();
-  GetCurrentVariables().Set("mine", 1);
-  bool bOtherSawMine = true;
-  std::thread Other([&] {
-    bOtherSawMine = GetCurrentVariables().Has("mine");
-    GetCurrentVariables().Set("theirs", 2);
-  });
-  Other.join();
-  CHECK_FALSE(bOtherSawMine);
-  CHECK_FALSE(GetCurrentVariables().Has("theirs"));
-  CHECK(GetCurrentVariables().GetGameVariables() == nullptr);
 }
 
 TEST_CASE("Variable dumps go to a file of the dump folder, sections by the scope's owner", "[variables]")

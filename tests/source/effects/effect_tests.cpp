@@ -7,6 +7,7 @@
 
 #include "karvanelib/id.h"
 #include "qor_json/qor_json.h"
+#include "qor_core/thread/qor_thread.h"
 #include "qor_parser/script_fixture.h"
 #include "support/assert_capture.h"
 
@@ -90,6 +91,7 @@ struct SStateScope : CEventScope
 
 TEST_CASE("An effect block's members run in order", "[effect]")
 {
+  ThreadSetMainThread();
   CEffect Root;
   ReadBlock(Root, "test_effect = first test_effect = { ignored = yes } test_effect = third");
   REQUIRE(Root.GetSize() == 3);

@@ -2,6 +2,7 @@
 
 #include "eventscope.h"
 
+#include "qor_core/thread/qor_thread.h"
 #include "qor_parser/script_fixture.h"
 #include "support/assert_capture.h"
 
@@ -21,8 +22,10 @@ using NScriptTest::SLogRecorder;
 
 namespace
 {
+// Effects run on the main thread: this one.
 std::vector<std::string> Run(const std::string& sMembers)
 {
+  ThreadSetMainThread();
   CEffect Root;
   ReadBlock(Root, sMembers);
   SEffectLog::Get().Take();
@@ -164,6 +167,7 @@ TEST_CASE("A long branch chain runs and is destroyed without deep recursion", "[
   }
   REQUIRE(bAppended);
   pLast->PushBack(new CTestEffect());
+  ThreadSetMainThread();
   CEventScope Scope;
   SEffectLog::Get().Take();
   pIf->Execute(Scope);
