@@ -1,7 +1,6 @@
 #include "effects/effect.h"
 
 #include "characters/character.h"
-#include "country.h"
 #include "effects/ifeffect.h"
 #include "eventscope.h"
 #include "gamestate.h"
@@ -71,9 +70,9 @@ const CSavedEventTarget* FindEffectEventTarget(const CEventScope& Scope, uint16_
 
 // Steps 3 and 4 of ReadMember: a key that names a usable event target,
 // followed by a block, is a scope-change block read for the target's scope
-// kind; a key that names a scripted effect with a body runs it. Event
-// targets, the scope-change effect and scripted effects are not part of the
-// game library yet; until they are, no key becomes such a child.
+// kind; a key that names a scripted effect with a body runs it. The
+// scope-change effect and scripted effects come with the effect kinds; until
+// they do, no key becomes such a child.
 CEffect* CreateScopeChangeEffect(CReader& /*Reader*/, int32_t /*nKey*/, int32_t& /*nScopeType*/)
 {
   return nullptr;

@@ -1,9 +1,10 @@
 #pragma once
 // What the trigger base (trigger.h) and the effect base (effects/effect.h)
 // share: the target keywords and masks, the reading loop of a block, the
-// description of an object for messages, the texts and JSON of the
-// documentation dumps, and the registry of keyword entries with its list of
-// objects waiting for the post-load validation.
+// descriptions of an object and of a member for messages, the lookups of
+// target states and capitals, the texts and JSON of the documentation dumps,
+// and the registry of keyword entries with its list of objects waiting for
+// the post-load validation.
 //
 // Target keywords. The value of a trigger or effect may name the scope it
 // works on ("has_war_with = root"). Reading sets one flag bit per keyword and

@@ -1,6 +1,5 @@
 #include "triggers/trigger.h"
 
-#include "country.h"
 #include "eventscope.h"
 #include "gamestate.h"
 #include "scoppedvariable.h"
@@ -64,11 +63,11 @@ const CSavedEventTarget* FindTriggerEventTarget(const CEventScope& Scope, uint16
 // Steps 3 to 7 of ReadMember.
 //
 // A key that names a usable event target ("root", a tag, "event_target:x",
-// chains of these), followed by a block, is a scope-change block read for the
-// target's scope kind; keys of building templates, strategic resources,
-// ideology groups and unit types count those in the scope. Event targets, the
-// scope-change trigger and those databases are not part of the game library
-// yet; until they are, no key becomes such a child.
+// chains of these; eventtarget.h), followed by a block, is a scope-change
+// block read for the target's scope kind; keys of building templates,
+// strategic resources, ideology groups and unit types count those in the
+// scope. The scope-change trigger and the counting triggers come with the
+// trigger kinds; until they do, no key becomes such a child.
 CTrigger* CreateScopeChangeTrigger(CReader& /*Reader*/, int32_t /*nKey*/, int32_t& /*nScopeType*/)
 {
   return nullptr;

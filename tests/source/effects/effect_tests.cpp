@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace NTriggerTest;
@@ -417,4 +418,23 @@ TEST_CASE("Effect validation runs once per effect and the dumps name any scope",
   CAssertCapture Capture;
   RegisterEffect<CTestEffect>(RegisterTestKeywords().nEffect, "again");
   CHECK(Capture.Count("_EffectEntries.find( Token ) == _EffectEntries.end()") == 1);
+}
+
+TEST_CASE("The name of an effect without a keyword is built once, whichever thread asks first", "[effect][name]")
+{
+  CChosenEffect Effect;
+  CScript Script("\n\n\nkey = yes");
+  Script.Reader().ReadStatement(false);
+  Effect.SetLocation(Script.Reader().GetLocation());
+  std::vector<const char*> Names(8, nullptr);
+  std::vector<std::thread> Threads;
+  for (size_t t = 0; t < Names.size(); ++t)
+    Threads.emplace_back([&, t] { Names[t] = Effect.GetName(); });
+  for (std::thread& Thread : Threads)
+    Thread.join();
+  for (const char* pszName : Names)
+  {
+    CHECK(pszName == Names[0]);
+    CHECK(std::string(pszName) == "test.txt:4");
+  }
 }

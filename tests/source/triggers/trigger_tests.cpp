@@ -1,5 +1,6 @@
 #include "triggers/trigger.h"
 
+#include "effects/effect.h"
 #include "eventscope.h"
 #include "graphics/eventtargetnames.h"
 #include "source/testworld/testworld.h"
@@ -714,4 +715,43 @@ TEST_CASE("One tree is evaluated and described on several threads at once with t
   for (std::thread& Thread : Threads)
     Thread.join();
   CHECK(nMismatches == 0);
+}
+
+TEST_CASE("Triggers and effects made and destroyed on several threads at once keep their lists right",
+          "[trigger][threads]")
+{
+  RegisterTestKeywords();
+  CTriggerDataBase& Triggers = CTriggerDataBase::GetInstance();
+  CEffectDataBase& Effects = CEffectDataBase::GetInstance();
+  Triggers.ValidateAll();
+  Effects.ValidateAll();
+  CAndTrigger Kept;
+  ReadBlock(Kept, "test_yes = yes or = { test_no = yes }");
+  const int32_t nListed = Triggers.GetNumListedObjects();
+
+  // Loading reads script on several threads before the game has started.
+  std::atomic<int32_t> nWrong{0};
+  std::vector<std::thread> Threads;
+  for (int32_t t = 0; t < 8; ++t)
+    Threads.emplace_back(
+        [&]
+        {
+          for (int32_t i = 0; i < 50; ++i)
+          {
+            CAndTrigger Trigger;
+            ReadBlock(Trigger, "test_yes = yes not = { test_no = yes } if = { limit = { test_no = yes } } "
+                               "else = { test_yes = yes }");
+            CEffect Effect;
+            ReadBlock(Effect, "test_effect = a if = { test_effect = b } else = { test_effect = c }");
+            if (Trigger.GetSize() != 3 || Effect.GetSize() != 2 || !Triggers.IsListed(&Trigger) ||
+                !Effects.IsListed(&Effect))
+              ++nWrong;
+          }
+        });
+  for (std::thread& Thread : Threads)
+    Thread.join();
+  CHECK(nWrong == 0);
+  CHECK(Triggers.GetNumListedObjects() == nListed);
+  CHECK(Effects.GetNumListedObjects() == 0);
+  CHECK(Triggers.IsListed(&Kept));
 }
