@@ -20,7 +20,7 @@
 CCountry::CCountry(CCountryTag Tag, const CString& sTagText)
     : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this)),
       _pTechnology(new CCountryTechnology(*this)), _pCountryCharacters(new CCountryCharacters()),
-      _pVariables(new CVariables(&CountryDynamicVariables())), _pManpower(new CCountryManpower)
+      _pVariables(new CVariables(&CountryDynamicVariables())), _pManpower(new CCountryManpower(Tag))
 {
   Reset();
 }
@@ -32,19 +32,6 @@ CString CCountry::GetNameCapitalized() const
   CString sName = _NameDef;
   sName.CapitalizeFirst();
   return sName;
-}
-
-// Territory and capital ----------------------------------------------------------
-
-int32_t CCountry::GetEffectiveCapitalStateId() const
-{
-  return _OriginalCapitalState != 0 ? _OriginalCapitalState : _CapitalState;
-}
-
-CState* CCountry::GetCapitalState() const
-{
-  CGameState* pGameState = CCurrentGameState::AccessInstance();
-  return pGameState != nullptr ? pGameState->AccessState(_CapitalState) : nullptr;
 }
 
 // Diplomacy -----------------------------------------------------------------------

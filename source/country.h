@@ -79,6 +79,7 @@ class CLogisticsStatus;
 class CNationalFocusStatus;
 class CPoliticalStatus;
 class CProductionStatus;
+class CProvince;
 class CRailwayGun;
 class CReferencedDivisionTemplate;
 class CState;
@@ -96,17 +97,6 @@ public:
     int32_t _nY = -1;
 
     bool IsSet() const { return _nX != -1 || _nY != -1; }
-  };
-
-  // What the access queries read of a province: its owner (the owner of its
-  // state, invalid without one), its controller and two marks of its
-  // template, impassable and land (land is where allies may pass).
-  struct SProvinceAccessFacts
-  {
-    CCountryTag _Owner;
-    CCountryTag _Controller;
-    bool _bImpassable = false;
-    bool _bLand = false;
   };
 
   // A slot linked as Tag, whose tag text is sTagText; in its reset state.
@@ -146,25 +136,116 @@ public:
   bool IsReservedDynamic() const { return _bReservedDynamic; }
   void SetReservedDynamic(bool bReserved) { _bReservedDynamic = bReserved; }
 
-  // Territory and capital -----------------------------------------------------
+  // Territory and capital (countryterritory.cpp) --------------------------------
+  //
+  // The country keeps its own picture of the map: the states it owns,
+  // controls, holds cores on and claims, the provinces it owns and controls,
+  // what they are worth, which terrain it holds and which countries border
+  // it. States and provinces are the authority: their setters
+  // (CState::SetOwner, SetController, AddCore ..., CProvince::SetController)
+  // call the operations below on the old and the new country, so the picture
+  // follows. The owned and controlled state operations rely on their order:
+  // a state calls AddOwnedState before its owner tag changes, and the
+  // province calls RemoveControlledProvince before its controller changes
+  // and AddControlledProvince after.
+  //
+  // Worth sums: province worth is CProvince::GetWorth, state worth
+  // CState::GetTotalProvinceWorth. _nOwnedWorth follows every owned province;
+  // the controlled sums follow control changes and are recounted by
+  // RecalculateWorth (on core changes and with RECALCULATE_WORTH), so an
+  // owner change in between leaves them as they were until then. Removals
+  // subtract only what the country counted.
+  //
+  // Lists hold each state or id once; removing from a state list moves the
+  // last entry into the gap, so their order is not kept.
 
   bool Exists() const { return !_OwnedStates.IsEmpty(); }
   const CQorArray<CState*>& GetOwnedStates() const { return _OwnedStates; }
   const CQorArray<CState*>& GetControlledStates() const { return _ControlledStates; }
   const CQorArray<CState*>& GetCoreStates() const { return _CoreStates; }
   const CQorArray<CState*>& GetClaimedStates() const { return _ClaimedStates; }
+  const CQorArray<CState*>& GetScorchedStates() const { return _ScorchedStates; }
   const CQorArray<int32_t>& GetOwnedProvinceIds() const { return _OwnedProvinceIds; }
   const CQorArray<int32_t>& GetControlledProvinceIds() const { return _ControlledProvinceIds; }
   bool HasNoOwnedProvinces() const { return _OwnedProvinceIds.IsEmpty(); }
-  const CQorArray<CCountryTag>& GetNeighbourTags() const { return _NeighbourTags; }
-  const CQorArray<CCountryTag>& GetOwnerNeighbourTags() const { return _OwnerNeighbourTags; }
+
+  // States. A state without provinces is reported
+  // ("!State.GetProvinces().IsEmpty()") and neither owned nor controlled;
+  // its terrain still joins the mask on AddControlledState.
+  // bFull is the owner change's, which the country does not need.
+  void AddOwnedState(CState& State, bool bFull);
+  void RemoveOwnedState(CState& State);
+  void AddControlledState(CState& State);
+  // Also ends scorched earth in the state. An absent state is reported.
+  void RemoveControlledState(CState& State);
+  // Provinces; id 0 is reported.
+  void AddControlledProvince(CProvince& Province);
+  void RemoveControlledProvince(CProvince& Province);
+
+  // Cores and claims: the state's list follows (CState::AddCore ...).
+  void AddCoreState(CState& State);
+  void RemoveCoreState(CState& State);
+  // Every core goes, each through its state.
+  void RemoveAllCores();
+  void AddClaimedState(CState& State);
+  void RemoveClaimedState(CState& State);
+  // For a country made from another during play: this country's cores
+  // become exactly those of the tag's country; both recount their worth. An
+  // invalid tag, or the country's own, changes nothing.
+  void CopyCoresFrom(CCountryTag Tag);
+
+  // Worth of owned provinces; of controlled provinces in owned states; of
+  // those of them in core states; of owned core states.
+  int32_t GetOwnedWorth() const { return _nOwnedWorth; }
+  int32_t GetControlledOwnedWorth() const { return _nControlledOwnedWorth; }
+  int32_t GetControlledCoreWorth() const { return _nControlledCoreWorth; }
+  int32_t GetOwnedCoreWorth() const { return _nOwnedCoreWorth; }
+  // The four sums from scratch.
+  void RecalculateWorth();
+
+  // The OR of the terrain mask bits (CTerrainType::GetMaskBit) of the
+  // territory. Additions OR bits in at once; losses only mark it, and the
+  // hourly territory step rebuilds it from the controlled states, so it may
+  // hold bits of territory just lost until then.
+  uint32_t GetTerrainMask() const { return _nTerrainMask; }
+  bool IsTerrainMaskDirty() const { return _bTerrainMaskDirty; }
+  // Controlled territory changed since the hourly step last looked.
+  bool HasTerritoryChanged() const { return _bTerritoryChanged; }
+  // The hourly parallel step over the country's territory: so far the
+  // terrain mask's rebuild; the region list and the manpower rebalance join
+  // it with the region records and the country's manpower steps.
+  void UpdateHourlyTerritory();
+
+  // Scorched earth: on adds the state once, off removes it keeping the
+  // order of the rest.
+  void SetScorchedState(CState& State, bool bOn);
 
   int32_t GetCapitalStateId() const { return _CapitalState; }
+  int32_t GetOriginalCapitalStateId() const { return _OriginalCapitalState; }
   // _OriginalCapitalState when it is not 0, else _CapitalState.
   int32_t GetEffectiveCapitalStateId() const;
   // The game state's state of _CapitalState; null for 0 and for an id at or
   // past the number of states.
   CState* GetCapitalState() const;
+  // Makes the state the capital. An id that names no state is logged and
+  // changes nothing; a state the country does not control is logged and
+  // taken all the same (unless the country controls nothing). With
+  // bKeepOriginal a remembered original capital stays remembered (a
+  // temporary move); without, the new capital becomes the original too.
+  void SetCapital(int32_t nStateId, bool bKeepOriginal);
+  // The hourly test: when the country lost control of its capital and
+  // still controls a province, the capital moves to the best candidate,
+  // keeping the original. Whether it moved.
+  bool CheckCapital();
+  // The state the capital would move to: among the controlled states (the
+  // owned ones when it controls none), the highest score, the earlier on a
+  // tie. Score: for a state this country controls, per province +1 +
+  // weight x victory points when it controls the province, else -1 (weight
+  // 100 for a core state with more than 1 "local_building_slots", else 1);
+  // 0 for a state another country controls; halved (toward 0) next to the
+  // current capital. With bExcludeCurrent the capital itself is passed over
+  // and the capital is the answer when there is no other; without, 0.
+  int32_t FindCapitalStateCandidate(bool bExcludeCurrent) const;
   const SCapitalPosition& GetCapitalPosition() const { return _CapitalPosition; }
   // -1.0 when this country's or Other's capital position is unset (or Other
   // is no country); otherwise GetCapitalPositionDistance on the map's width.
@@ -176,6 +257,27 @@ public:
   // 0 wraps nothing.
   static CFixedPoint GetCapitalPositionDistance(const SCapitalPosition& From, const SCapitalPosition& To,
                                                 int32_t nMapWidth);
+
+  // Neighbours: the countries that control a province next to one this
+  // country controls (owner neighbours: own one next to one it owns), in
+  // the order found. Rebuilt by RecalculateNeighbours, after control
+  // changes and with RECALCULATE_NEIGHBOURS.
+  const CQorArray<CCountryTag>& GetNeighbourTags() const { return _NeighbourTags; }
+  const CQorArray<CCountryTag>& GetOwnerNeighbourTags() const { return _OwnerNeighbourTags; }
+  void RecalculateNeighbours();
+  // Before the first RecalculateNeighbours: logged, reported ("Referring to
+  // neighbors before it is initialized") and false.
+  bool IsNeighbour(CCountryTag Other) const;
+
+  // Recalculation of derived data. Code that changes what the data depend on
+  // marks the bits; the hourly step runs what is pending. So far the bits of
+  // the territory: the others join with their data.
+  static constexpr uint32_t RECALCULATE_NEIGHBOURS = 0x40;
+  static constexpr uint32_t RECALCULATE_WORTH = 0x100;
+  uint32_t GetPendingRecalculation() const { return _nPendingRecalculation; }
+  void AddPendingRecalculation(uint32_t nMask) { _nPendingRecalculation |= nMask; }
+  // Runs the recalculation of every bit of the mask.
+  void Recalculate(uint32_t nMask);
 
   // Control --------------------------------------------------------------------
 
@@ -232,13 +334,13 @@ public:
   // kind, with bSecondAccess); a land province of a faction member, a
   // subject or the overlord; no other land province; any other province
   // exactly when bSecondAccess.
-  bool HasAccessToProvince(const SProvinceAccessFacts& Province, bool bSecondAccess) const;
+  bool HasAccessToProvince(const CProvince& Province, bool bSecondAccess) const;
   // Both answers at once. Impassable: both false. Open (no owner, owned or
   // controlled by this country, its controller fought or giving military
   // access, or a land province tied by faction or overlordship): both true.
   // Other land: bAccess false, bSecond whether the second kind of access is
   // held. Any other province: bAccess false, bSecond true.
-  void GetProvinceAccess(const SProvinceAccessFacts& Province, bool& bAccess, bool& bSecond) const;
+  void GetProvinceAccess(const CProvince& Province, bool& bAccess, bool& bSecond) const;
 
   // Majors ---------------------------------------------------------------------------
 
@@ -430,10 +532,21 @@ private:
   // Whether the enemies at war of both countries share a country.
   bool SharesEnemyAtWarWith(CCountryTag Other) const;
   // The province has no owner, or this country owns or controls it.
-  bool IsHomeOrUnowned(const SProvinceAccessFacts& Province) const;
+  bool IsHomeOrUnowned(const CProvince& Province) const;
   // Whether this country and the controller share a faction or one is the
   // other's overlord.
-  bool IsTiedToController(const SProvinceAccessFacts& Province, const IRelationStatus* pRelation) const;
+  bool IsTiedToController(const CProvince& Province, const IRelationStatus* pRelation) const;
+  // Steps of the territory operations.
+  void RebuildTerrainMask();
+  // The score FindCapitalStateCandidate gives the state.
+  int64_t ScoreCapitalCandidate(const CState& State) const;
+  // Rebuilds one neighbour set from the provinces of Ids: each neighbour
+  // province's tag (as pTag gives it) of another country is flagged once. A
+  // flag array of another size than the country count is reported with
+  // pszSizeCheck.
+  void RebuildNeighbourSet(const CQorArray<int32_t>& Ids, CCountryTag (*pTag)(const CProvince&),
+                           CQorArray<uint8_t>& IsNeighbour, CQorArray<CCountryTag>& Tags,
+                           const char* pszSizeCheck) const;
   // Stores the slot count, reporting and flooring a negative one.
   void StoreResearchSlots(int64_t nSlots);
   // The production status's factory total, which the major test compares.

@@ -2,6 +2,7 @@
 #include "country.h"
 
 #include "ai/countryai.h"
+#include "countrymanpower.h"
 #include "defines_game.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/incomingdiplomaticaction.h"
@@ -16,8 +17,8 @@
 // division templates, delayed events and theatres, the focus, technology,
 // trade, deployment, production, flag, logistics, loop-history, operation
 // and politics objects, the characters, decisions, intelligence agency,
-// occupation and collaboration data, the manpower, the focus tree, the
-// rules, the unit names and the combat tactic.
+// occupation and collaboration data, the rest of the manpower, the focus
+// tree, the rules, the unit names and the combat tactic.
 void CCountry::Reset()
 {
   _pAI.Reset();
@@ -79,6 +80,7 @@ void CCountry::ResetValues()
   _nAccidentRemainder = 0;
   _nScoreArmy = _nScoreNavy = _nScoreAir = 0;
   _nPendingRecalculation = 0;
+  *_pManpower = CCountryManpower(_Tag);
   _Modifiers.Clear();
   // The base takes the values of the static modifiers' country entry, which
   // join with the static modifiers; its name, the current focus name, stays.
@@ -94,6 +96,8 @@ void CCountry::ResetValues()
 
 void CCountry::ResetTerritory()
 {
+  // Through the states, which drop the country's core as well.
+  RemoveAllCores();
   _OwnedProvinceIds.Clear();
   _OwnedStates.Clear();
   _ControlledProvinceIds.Clear();

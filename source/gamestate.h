@@ -26,6 +26,11 @@
 // countries whose original tag is country i, in the order they were made
 // so; SetOriginalTag and RemoveTagFromOriginalTagLists keep it.
 //
+// The map (gamestatemap.cpp). The game state owns the provinces, states and
+// strategic regions, each at the index of its id (entry 0 is never one).
+// SetupMap makes them from the loaded map and its template databases;
+// AddState and AddStrategicRegion take over one made elsewhere.
+//
 // The date: SetCurrentDate (and the hourly tick) keep five calendar values
 // of the current date cached beside it.
 //
@@ -138,6 +143,7 @@ class CEvent;
 class CFaction;
 class CModifier;
 class CNavalCombatResults;
+class CProvince;
 class CReferencedDivisionTemplate;
 class CState;
 class CStrategicRegion;
@@ -299,6 +305,23 @@ public:
   // Takes the state over at its id; an id below 1 or taken already is
   // reported and the state deleted.
   void AddState(CState* pState);
+
+  // 1 <= id < GetNumberOfProvinces(): the province (id 0 is never one); any
+  // other id gives null.
+  int32_t GetNumberOfProvinces() const { return _Provinces.GetSize(); }
+  CProvince* GetProvince(int32_t nId) const;
+  int32_t GetNumberOfStrategicRegions() const { return _StrategicRegions.GetSize(); }
+
+  // Makes the provinces, states and strategic regions of the loaded map
+  // (gamestatemap.cpp), all owned by the game state: one province per
+  // province template of the map, one state per state template, one region
+  // per region template, each with its template's index as id (slot 0
+  // empty); each province lies in the last region that lists it. Then every
+  // state, in id order, is reset and takes its provinces. Only on a game
+  // state without provinces (reported otherwise, and nothing changes);
+  // without the map nothing is made, without a state or region template
+  // database no states or regions.
+  void SetupMap();
 
   // Humans and controllers ----------------------------------------------------
 
@@ -632,10 +655,13 @@ private:
   void FinishHour();
   // DeleteUnit's steps (gamestateunitdeletion.cpp).
   void ReturnUnitResources(CUnit& Unit);
+  // Deletes the provinces, states and regions (gamestatemap.cpp).
+  void DestroyMap();
 
   CSimpleRandom _AIRand;
   CQorArray<CStrategicRegion*> _StrategicRegions; // owned; entry 0 never a region
   CQorArray<CState*> _States;                     // owned, by id; entry 0 never a state
+  CQorArray<CProvince*> _Provinces;               // owned, by id; entry 0 never a province
   CQorArray<CCountry*> _Countries;                // owned
   CQorArray<CCountry*> _MajorCountries;
   CQorArray<int32_t> _CountryLinkIndices;

@@ -34,23 +34,21 @@ constexpr int32_t LEADER_TYPE = 32;
 
 CFixedPoint Fixed(double d) { return CFixedPoint::FromRaw(static_cast<int32_t>(d * 1000.0 + (d < 0 ? -0.5 : 0.5))); }
 
-// The test world with state templates for its three states (targets such as
-// "x@3" name a state only when a template has that id) and an MTTH database
-// holding "test_mtth" with a base of 30.
+// The test world on the test map, whose three states have templates (targets
+// such as "x@3" name a state only when a template has that id), and an MTTH
+// database holding "test_mtth" with a base of 30.
 class CScriptWorld
 {
 public:
   CScriptWorld()
   {
-    for (int32_t i = 0; i < 3; ++i)
-      _StateTemplates.CreateStateTemplate();
     CMeanTimeToHappen* pMtth = new CMeanTimeToHappen(0);
     pMtth->SetBase(CFixedPoint::FromInt(30));
     _Mtth.Add(CLexer::FindOrAddDynamicToken("test_mtth"), pMtth);
     GetCurrentVariables().Clear();
   }
 
-  CTestWorld World;
+  CTestWorld World{CTestWorld::WithTestMap()};
 
   CEventScope CountryScope(const char* pszTag)
   {
@@ -60,7 +58,6 @@ public:
   }
 
 private:
-  CStateTemplateDatabase _StateTemplates;
   CMeanTimeToHappenDatabase _Mtth;
 };
 
@@ -622,7 +619,7 @@ TEST_CASE("Scoped variable conversions: values as countries, states and characte
 TEST_CASE("Scope values: countries by their tag text, states by id, plain numbers naming states and characters",
           "[scopevalues]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   CHECK(static_cast<uint32_t>(ScopeValueFromTag(World.Tag("GER")).GetRaw()) == (0x40000000u | 0x524547u));
   CHECK(ScopeValueFromCountry(World.Country("GER")) == ScopeValueFromTag(World.Tag("GER")));
   CHECK(static_cast<uint32_t>(ScopeValueFromStateId(3).GetRaw()) == 0xC0000003u);

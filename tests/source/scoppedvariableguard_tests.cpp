@@ -65,7 +65,7 @@ struct SSeededWorld
     return Scope;
   }
 
-  CTestWorld World;
+  CTestWorld World{CTestWorld::WithTestMap()};
   CCharacter Character{CID(CHARACTER_TYPE, 1)};
   CCharacter LeaderCharacter{CID(CHARACTER_TYPE, 2)};
   CUnitLeader Leader{CID(LEADER_TYPE, 2), EUnitLeaderType::FieldMarshal, &LeaderCharacter};

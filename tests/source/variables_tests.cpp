@@ -198,7 +198,7 @@ TEST_CASE("A dump lists the variables by name, filtered, and says when there are
 
 TEST_CASE("Values that name a country, a state or a token are described in dumps", "[variables]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   struct SCase
   {
     int32_t nValue;
@@ -264,7 +264,7 @@ TEST_CASE("The tables of built-in variables are documented as text and JSON", "[
 TEST_CASE("Variable dumps go to a file of the dump folder, sections by the scope's owner", "[variables]")
 {
   CVfsFixture Files;
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   World.GameState().AccessVariables().Set("global_var", Fixed(1.25));
   World.Country("GER").AccessVariables().Set("country_var", Fixed(2.25));
   World.State(3).AccessVariables().Set("state_var", Fixed(3.25));

@@ -322,7 +322,8 @@ TEST_CASE("An effect's name is its keyword, else its location, else empty", "[ef
 
 TEST_CASE("Effect targets resolve in the scope, tooltip targets first", "[effect][targets]")
 {
-  CTestWorld World;
+  // States 1 to 3 of GER, FRA and ENG, each its owner's capital.
+  CTestWorld World(CTestWorld::WithTestMap());
   const CCountryTag Germany = World.Tag("GER");
   const CCountryTag England = World.Tag("ENG");
   World.State(1).AccessResistance().SetOccupiedCountryTag(World.Tag("ITA"));
@@ -345,8 +346,12 @@ TEST_CASE("Effect targets resolve in the scope, tooltip targets first", "[effect
   CHECK_FALSE(Target("capital")->GetTargetCountry(Scope).IsValid());
   CHECK(Target("this")->GetTargetState(Scope) == 1);
   CHECK(Target("capital")->GetTargetState(SStateScope(42)) == 0);
-  CHECK(Target("capital")->GetTargetState(Root) == 0);
+  CHECK(Target("capital")->GetTargetState(SStateScope(2)) == 2);
+  CHECK(Target("capital")->GetTargetState(Root) == 3);
   CHECK(Target("this")->GetTargetScope(Scope) == nullptr);
+  World.State(1).SetController(World.Tag("FRA"), true, true);
+  CHECK(Target("controller")->GetTargetCountry(Scope) == World.Tag("FRA"));
+  CHECK(Target("owner")->GetTargetCountry(Scope) == Germany);
 
   {
     CAssertCapture Capture;

@@ -469,7 +469,8 @@ TEST_CASE("A trigger's name is its keyword, else its location, else a blank", "[
 
 TEST_CASE("Target flags name countries and states of the scope", "[trigger][targets]")
 {
-  CTestWorld World;
+  // States 1 to 3 of GER, FRA and ENG, each its owner's capital.
+  CTestWorld World(CTestWorld::WithTestMap());
   const CCountryTag Germany = World.Tag("GER");
   const CCountryTag England = World.Tag("ENG");
   const CCountryTag NoCountry = CCountryTag::FromCountryIndex(0);
@@ -484,7 +485,7 @@ TEST_CASE("Target flags name countries and states of the scope", "[trigger][targ
     return pTrigger;
   };
 
-  // THIS is a state of Germany's; ROOT is England; FROM and PREV state 3.
+  // THIS is Germany's state 1; ROOT is England; FROM and PREV England's state 3.
   SCountryScope Root(England);
   SStateScope From(3);
   SStateScope Scope(1);
@@ -507,9 +508,17 @@ TEST_CASE("Target flags name countries and states of the scope", "[trigger][targ
   CHECK(Target("root")->GetTargetState(Scope) == 0);
   CHECK(Target("owner")->GetTargetState(Scope) == 0);
   CHECK(Target("random")->GetTargetState(Scope) == 0);
-  // No capital is set in the test world; a state id naming no state gives 0.
-  CHECK(Target("capital")->GetTargetState(Scope) == 0);
+  // The capital of the state's owner, else of the country; a state id that
+  // names no state gives 0.
+  World.Country("GER").SetCapital(2, false);
+  CHECK(Target("capital")->GetTargetState(Scope) == 2);
+  CHECK(Target("capital")->GetTargetState(Root) == 3);
   CHECK(Target("capital")->GetTargetState(SStateScope(42)) == 0);
+
+  // Control apart from ownership.
+  World.State(1).SetController(World.Tag("ITA"), true, true);
+  CHECK(Target("controller")->GetTargetCountry(Scope) == World.Tag("ITA"));
+  CHECK(Target("owner")->GetTargetCountry(Scope) == Germany);
 
   SECTION("A state target without a state is reported")
   {
