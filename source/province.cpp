@@ -20,7 +20,7 @@
 
 namespace
 {
-CCountry* FindCountry(CCountryTag Tag)
+CCountry* FindProvinceCountry(CCountryTag Tag)
 {
   if (!Tag.IsValid() || !CCurrentGameState::HasInstance())
     return nullptr;
@@ -68,7 +68,7 @@ void CProvince::SetController(CCountryTag NewController, bool bUpdateState, bool
   else
   {
     for (const CCountryTag Tag : {OldController, NewController})
-      if (CCountry* pCountry = FindCountry(Tag))
+      if (CCountry* pCountry = FindProvinceCountry(Tag))
         pCountry->AddPendingRecalculation(CCountry::RECALCULATE_NEIGHBOURS);
   }
   if (bUpdateState)
@@ -89,10 +89,10 @@ bool CProvince::RefusesController(CCountryTag NewController) const
 
 void CProvince::MoveBetweenControllers(CCountryTag OldController, CCountryTag NewController)
 {
-  if (CCountry* pOld = FindCountry(OldController))
+  if (CCountry* pOld = FindProvinceCountry(OldController))
     pOld->RemoveControlledProvince(*this);
   _Controller = NewController;
-  if (CCountry* pNew = FindCountry(NewController))
+  if (CCountry* pNew = FindProvinceCountry(NewController))
     pNew->AddControlledProvince(*this);
 }
 
@@ -110,7 +110,7 @@ void CProvince::RecalculateNeighboursAround(CCountryTag OldController, CCountryT
     if (const CProvince* pNeighbour = GetNeighbour(i))
       AddAffected(pNeighbour->GetController());
   for (const CCountryTag Tag : Affected)
-    if (CCountry* pCountry = FindCountry(Tag))
+    if (CCountry* pCountry = FindProvinceCountry(Tag))
       pCountry->RecalculateNeighbours();
 }
 
@@ -158,7 +158,7 @@ void CProvince::UpdateAutoController(bool bHostileOnly)
   // country around a province with many neighbours.
   CQorArray<int32_t> Scores;
   Scores.Resize(pGameState->GetNumberOfCountries(), 0);
-  const CCountry* pCurrent = FindCountry(_Controller);
+  const CCountry* pCurrent = FindProvinceCountry(_Controller);
   const CCountryTag Owner = GetOwner();
   CCountryTag Best = Owner;
   int32_t nBestScore = 0;

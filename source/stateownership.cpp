@@ -15,7 +15,7 @@
 
 namespace
 {
-CCountry* FindCountry(CCountryTag Tag)
+CCountry* FindOwningCountry(CCountryTag Tag)
 {
   if (!Tag.IsValid() || !CCurrentGameState::HasInstance())
     return nullptr;
@@ -30,7 +30,7 @@ bool IsLoadingSavegame()
 // Whether both tags are valid and their countries share a faction.
 bool AreInOneFaction(CCountryTag First, CCountryTag Other)
 {
-  const CCountry* pFirst = FindCountry(First);
+  const CCountry* pFirst = FindOwningCountry(First);
   return pFirst != nullptr && Other.IsValid() && pFirst->IsInSameFactionAs(Other);
 }
 
@@ -51,13 +51,13 @@ void CState::SetOwner(CCountryTag Owner, bool bFull, bool bPenalize)
   if (Owner == _Owner)
     return;
   const CCountryTag OldOwner = _Owner;
-  if (CCountry* pOld = FindCountry(OldOwner))
+  if (CCountry* pOld = FindOwningCountry(OldOwner))
     pOld->RemoveOwnedState(*this);
   // The modifiers and the resistance flag are refreshed here once the state
   // has them.
   if (!IsLoadingSavegame())
     _ManpowerPool.Rebalance();
-  if (CCountry* pNew = FindCountry(Owner))
+  if (CCountry* pNew = FindOwningCountry(Owner))
     pNew->AddOwnedState(*this, bFull);
   _Owner = Owner;
   if (!bFull)
@@ -86,11 +86,11 @@ void CState::ChangeController(CCountryTag NewController, bool bNotify)
 {
   const CCountryTag OldController = _Controller;
   _Controller = NewController;
-  if (CCountry* pOld = FindCountry(OldController))
+  if (CCountry* pOld = FindOwningCountry(OldController))
     pOld->RemoveControlledState(*this);
   // Resistance follows the new occupier here once it exists (after the game
   // started).
-  if (CCountry* pNew = FindCountry(NewController))
+  if (CCountry* pNew = FindOwningCountry(NewController))
     pNew->AddControlledState(*this);
   if (!IsLoadingSavegame())
     _ManpowerPool.Rebalance();
@@ -103,7 +103,7 @@ void CState::ChangeController(CCountryTag NewController, bool bNotify)
 
 void CState::RecoverCapital()
 {
-  CCountry* pController = FindCountry(_Controller);
+  CCountry* pController = FindOwningCountry(_Controller);
   if (pController == nullptr || pController->GetEffectiveCapitalStateId() != _nId)
     return;
   if (pController->GetCapitalStateId() != _nId)
@@ -187,7 +187,7 @@ bool CState::HasControllerShare(CCountryTag Tag) const
 
 bool CState::IsControllerAtWarWithShareHolder() const
 {
-  const CCountry* pController = FindCountry(_Controller);
+  const CCountry* pController = FindOwningCountry(_Controller);
   if (pController == nullptr)
     return false;
   for (const SControllerShare& Share : _ControllerShares)
@@ -228,7 +228,7 @@ CCountryTag CState::FindOccupier(CCountryTag Candidate) const
   for (int32_t i = 0; i < GetNeighbourCount(); ++i)
   {
     const CState* pNeighbour = GetNeighbour(i);
-    const CCountry* pCountry = pNeighbour != nullptr ? FindCountry(pNeighbour->_Controller) : nullptr;
+    const CCountry* pCountry = pNeighbour != nullptr ? FindOwningCountry(pNeighbour->_Controller) : nullptr;
     if (pCountry == nullptr || !pCountry->GetDiplomacy().GetEnemiesAtWar().Contains(_Owner))
       continue;
     if (!AreInOneFaction(Candidate, pCountry->GetTag()))
@@ -259,7 +259,7 @@ CCountryTag CState::GetBestNeighbourTag(bool bControllersAtWar) const
   // wrapped past 255.
   CQorArray<int32_t> Counts;
   Counts.Resize(pGameState->GetNumberOfCountries(), 0);
-  const CCountry* pController = FindCountry(_Controller);
+  const CCountry* pController = FindOwningCountry(_Controller);
   CCountryTag Best = _Owner;
   int32_t nBestCount = 0;
   for (int32_t i = 0; i < nNeighbours; ++i)
