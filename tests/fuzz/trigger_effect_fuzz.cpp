@@ -23,6 +23,7 @@
 #include "gamestate.h"
 #include "scriptedtriggerdatabase.h"
 #include "state.h"
+#include "statetemplate.h"
 #include "triggers/logicaltriggers.h"
 
 #include "karvanelib/id.h"
@@ -64,11 +65,12 @@ void MakeWorld()
       pDatabase->AddTag(pszTag);
     CGameState* pGameState = new CGameState();
     pGameState->SetupCountries();
-    for (int32_t nState = 1; nState <= 3; ++nState)
+    static CStateTemplate s_Templates[] = {CStateTemplate(1), CStateTemplate(2), CStateTemplate(3)};
+    for (const CStateTemplate& Template : s_Templates)
     {
-      CState* pState = new CState(nState);
-      pState->SetOwner(CCountryTag(nState));
+      CState* pState = new CState(Template.GetId(), Template);
       pGameState->AddState(pState);
+      pState->SetOwner(CCountryTag(Template.GetId()), false, false);
     }
     NTriggerTest::RegisterTestKeywords();
     static NTriggerTest::SLocalisation s_Localisation(NTriggerTest::TooltipKeys());
