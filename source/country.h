@@ -446,6 +446,9 @@ public:
   // Modifiers: the calculated one, and the base the calculation starts from,
   // whose name is the text of the focus picked last.
   const CModifier& GetModifiers() const { return _Modifiers; }
+  // The calculated modifiers to fill, for the modifier calculation (and the
+  // tests that stand in for it until it comes).
+  CModifier& AccessModifiers() { return _Modifiers; }
   const CString& GetCurrentFocusName() const { return _BaseModifier.GetName(); }
 
   // Units and fleet ---------------------------------------------------------------------
