@@ -4,6 +4,7 @@
 #include "units/unit_stats.h"
 
 #include "qor_parser/tokennames.h"
+#include "support/assert_capture.h"
 
 #include <catch2/catch.hpp>
 
@@ -60,7 +61,9 @@ TEST_CASE("An archetype cycle ends the chain walk", "[equipment]")
   CEquipmentType Second("type_test_cycle_b", 2);
   First.SetArchetype(&Second);
   Second.SetArchetype(&First);
+  CAssertCapture Capture;
   CHECK_FALSE(First.IsAir());
+  CHECK(Capture.Count("Cyclic equipment hierarchy") == 1);
   Second.AddTypeFlags(EQUIPMENT_AIR_FIGHTER);
   CHECK(First.IsAir());
 }
