@@ -101,7 +101,9 @@ public:
     const int32_t nKey = bCategory ? _nCategory : _nModule;
     const bool bNew = bCategory ? Requirements.AddCategoryLimit(nKey, Kind.GetValue(), _nCount)
                                 : Requirements.AddModuleLimit(nKey, Kind.GetValue(), _nCount);
-    if (!bNew)
+    // A redefinition keeps the limits read before; while reloading, reading
+    // them again is no news.
+    if (!bNew && !CEquipmentDatabase::GetInstance().IsReloading())
       Reader.AddError(CString(bCategory ? "A limit for category " : "A limit for module ") +
                       CLexer::GetTokenText(nKey) + " already exists");
   }
