@@ -349,3 +349,71 @@ TEST_CASE("Cycles in the hierarchy and among module parents end every walk", "[e
     CHECK(nCut == 2);
   }
 }
+
+TEST_CASE("Malformed equipment files are reported and read on", "[equipment][equipmentdatabase]")
+{
+  struct SCase
+  {
+    const char* pszScript;
+    const char* pszReport;
+  };
+  const SCase aCases[] = {
+      {"weapons = { }", "Unexpected token"},
+      {"equipments = 3", "Expected opening brace"},
+      {"equipments = { \"two words\" = { } }", "Invalid equipment name"},
+      {"equipments = { 12abc = { } }", "Invalid equipment name"},
+      {"equipments = { gun = yes }", "Expected opening brace"},
+      {"equipments = { gun = { archetype = nothing } }", "Malformed token"},
+      {"equipments = { gun = { parent = { } } }", ""},
+      {"equipments = { gun = { type = { armor boat } } }", "incorrect type category"},
+      {"equipments = { gun = { upgrades = { nothing } } }", "Malformed token"},
+      {"equipments = { gun = { attrition = { swamp = 1 } } }", "unknown terrain type swamp"},
+      {"equipments = { gun = { is_archetype = yes module_slots = inherit } }", "tried to inherit all module slots"},
+      {"equipments = { gun = { module_slots = { a = { } a = { } } } }", "Module slot name alreadly defined"},
+      {"equipments = { gun = { module_slots = { a = inherit } } }", "does not have a module slot with the same name"},
+      {"equipments = { gun = { module_slots = { a = b } } }", "attempted to copy details from other undefined"},
+      {"equipments = { gun = { default_modules = { a = m a = n } } }", "Duplicate default module assignment to slot"},
+      {"equipments = { gun = { module_count_limit = { category = c count ! 2 } } }", ""},
+      {"equipments = { gun = { year = many } }", "Malformed token"},
+      {"equipments = { gun = { can_convert_from = nothing } }", "Expected start of list"},
+      {"equipments = { gun = {", ""},
+      {"equipment_modules = { m = { category = { a } } }", ""},
+      {"equipment_modules = { m = { allow_mission_type = flying } }", "Unrecognized mission type"},
+      {"equipment_modules = { m = { allowed_module_categories = x } }", "Expected start of list of module slots"},
+      {"equipment_modules = { m = { allowed_module_categories = { s = x } } }",
+       "Expected start of list of module categories"},
+      {"equipment_modules = { m = { forbid_equipment_type_exact_match_for_category = { c = armor c = infantry } } }",
+       "Module category appears more than once in the list"},
+      {"equipment_modules = { m = { mission_type_stats = { add_stats = { soft_attack = 1 } } } }",
+       "Equipment module mission type stats does not define a limit"},
+      {"equipment_modules = { m = { mission_type_stats = { limit = cas add_stats = { maximum_speed = 1 } "
+       "multiply_stats = { fuel_consumption = 1 } } } }",
+       "Equipment module mission type stats does not support maximum_speed, fuel_consumption"},
+      {"equipment_modules = { m = { parent = nothing } }", "Declared parent \"nothing\" of module \"m\""},
+      {"equipment_modules = { m = { can_convert_from = { module = nothing } } }", "Invalid source module \"nothing\""},
+      {"equipment_modules = { \"a b\" = { } }", "Invalid module name"},
+      {"duplicate_archetypes = 1", "Expected start of block"},
+      {"duplicate_archetypes = { d = { archetype = x for_each = { soft_attack = { set = 1 add = 2 } } } }",
+       "Expected no more than one statement in block"},
+      {"duplicate_archetypes = { d = { for_each = { variant_name = { find_and_replace = { \"\" \"b\" } } } } }",
+       "First string in find_and_replace must be non-empty"},
+      {"duplicate_archetypes = { d = { for_each = { variant_name = { find_and_replace = { \"a\" } } } } }",
+       "Encountered less than two elements while reading pair"},
+      {"duplicate_archetypes = { d = { for_each = { variant_name = { find_and_replace = { a b c } } } } }",
+       "Encountered a third element while reading pair"},
+      {"duplicate_archetypes = { d = { for_each = { speed = { set = 1 } } } }", "Unexpected token"},
+      {"duplicate_archetypes = { d = { } d = { } }", "Duplicate entry for d, overriding the previous definition"},
+  };
+  for (const SCase& Case : aCases)
+  {
+    CAPTURE(Case.pszScript);
+    SEquipmentWorld World;
+    std::vector<std::string> Reports = World.ReadFile(Case.pszScript);
+    const std::vector<std::string> Completion = World.Complete();
+    Reports.insert(Reports.end(), Completion.begin(), Completion.end());
+    CHECK(Mentions(Reports, Case.pszReport));
+    // The null objects stay in place whatever was read.
+    CHECK_FALSE(World.pEquipment->GetType(0).IsValid());
+    CHECK_FALSE(World.pEquipment->GetModule(0).IsValid());
+  }
+}
