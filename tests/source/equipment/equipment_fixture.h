@@ -88,6 +88,12 @@ private:
   T _Old;
 };
 
+// The token of a word, made when new.
+inline int32_t Token(const char* pszWord)
+{
+  return CTokenNames::FindOrAddDynamicToken(pszWord);
+}
+
 inline CFixedPoint Fixed(int32_t nRaw)
 {
   return CFixedPoint::FromRaw(nRaw);

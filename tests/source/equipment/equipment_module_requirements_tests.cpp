@@ -17,11 +17,6 @@ using namespace NEquipmentTest;
 
 namespace
 {
-int32_t Token(const char* pszWord)
-{
-  return CTokenNames::FindOrAddDynamicToken(pszWord);
-}
-
 // Modules gun_a and gun_b (category req_gun), radio (req_radio), turret
 // (req_turret) and tower (req_tower).
 struct SModules

@@ -77,11 +77,6 @@ std::vector<std::string> TypeNames(CEquipmentDatabase::CTypeRange Types)
     Names.push_back(pType->GetName().GetStdString());
   return Names;
 }
-
-int32_t Token(const char* pszWord)
-{
-  return CTokenNames::GetTokenId(pszWord);
-}
 } // namespace
 
 TEST_CASE("An equipment file's upgrades, modules and types load and complete", "[equipment][equipmentdatabase]")
