@@ -144,7 +144,7 @@ void CheckEquipment(const CEquipmentDatabase& Database)
     Require(Type.IsValid() && Type.GetIndex() == i);
     Require(Type.GetHierarchyDepth() <= MAX_EQUIPMENT_HIERARCHY_DEPTH);
     Require(Type.GetVisualTechLevel() >= 1);
-    Require(Database.GetArchetypeGroup(Type).size() <= Database.GetGroupSortedTypes().GetSize());
+    Require(Database.GetArchetypeGroup(Type).size() <= static_cast<size_t>(Database.GetGroupSortedTypes().GetSize()));
     Type.IsDescendantOf(Database.GetNullType());
     Type.GetManpower();
   }
