@@ -8,6 +8,7 @@
 #include "gamelogcategories.h"
 #include "triggers/logicaltriggers.h"
 
+#include "qor_console/console/consolecmdmanager.h"
 #include "qor_parser/lexer.h"
 #include "qor_parser/reader.h"
 
@@ -80,6 +81,26 @@ void CEquipmentDatabase::Reload()
     LoadFolder(sPath);
   _bReloading = false;
 }
+
+namespace
+{
+// "updateequipments": a developer's reload of every loaded equipment folder.
+SConsoleCommandResult UpdateEquipmentsCommand(const CQorArray<CString>& /*Arguments*/, int64_t /*nUserData*/)
+{
+  CEquipmentDatabase::AccessInstance().Reload();
+  return {true, "Equipment database updated."};
+}
+
+const bool s_bUpdateEquipmentsRegistered = []
+{
+  SConsoleCommandEntry Entry;
+  Entry._Name = "updateequipments";
+  Entry._Description = "Updates the equipment database";
+  Entry._pAction = &UpdateEquipmentsCommand;
+  CConsoleCmdManager::Get().AddCommand(Entry);
+  return true;
+}();
+} // namespace
 
 void CEquipmentDatabase::ReadEquipmentFile(CReader& Reader, const CString& sFileName)
 {

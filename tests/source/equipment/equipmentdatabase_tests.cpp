@@ -6,6 +6,7 @@
 #include "equipment/equipmentupgrade.h"
 #include "units/unit_stats.h"
 
+#include "qor_console/console/consolecmdmanager.h"
 #include "qor_core/vfs_fixture.h"
 #include "qor_parser/tokennames.h"
 
@@ -279,7 +280,19 @@ TEST_CASE("Reloading the equipment folder keeps every object", "[equipment][equi
   CHECK(Loaded.size() == 3);
 
   const size_t nLinesBefore = Log.Lines().size();
-  Database.Reload();
+  SECTION("directly") { Database.Reload(); }
+  SECTION("from the developer console")
+  {
+    CConsoleCmdManager& Console = CConsoleCmdManager::Get();
+    const auto IsRestricted = Console._IsRestricted;
+    Console._IsRestricted = [] { return false; };
+    CQorArray<CString> Words;
+    Words.PushBack(CString("UpdateEquipments"));
+    const SConsoleCommandResult Result = Console.Execute(Words);
+    Console._IsRestricted = IsRestricted;
+    CHECK(Result._bSuccess);
+    CHECK(Result._Message.GetStdString() == "Equipment database updated.");
+  }
   CHECK(Database.GetNumTypes() == 8);
   CHECK(Database.GetNumModules() == 3);
   CHECK(Database.GetNumUpgrades() == 3);
