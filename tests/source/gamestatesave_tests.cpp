@@ -8,159 +8,45 @@
 #include "difficulty_settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/faction.h"
-#include "event.h"
-#include "eventscope.h"
 #include "graphics/eventtargetnames.h"
 #include "gameplaysettings.h"
 #include "militaryidcounters.h"
-#include "namespacemanager.h"
-#include "source/testworld/testworld.h"
+#include "source/testworld/testsavedworld.h"
 #include "sessionupdatethreaded.h"
-#include "sunkconvoyinfo.h"
 #include "support/assert_capture.h"
 #include "technology/countrytechnology.h"
 #include "technology/technologysharinggroup.h"
-#include "units/unit.h"
 #include "variables.h"
 
 #include "karvanelib/id.h"
 #include "karvanelib/sysconfig.h"
-#include "qor_localize/qor_localize.h"
 #include "qor_parser/script_fixture.h"
 
-#include "qor_core/blob.h"
-#include "qor_core/memoryfile.h"
 #include "qor_core/thread/qor_atomic_tbb.h"
 
 #include <catch2/catch.hpp>
 
-#include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace
 {
-enum class EForm
-{
-  Text,
-  Binary,
-};
+using NScriptRoundTrip::EForm;
+using NScriptRoundTrip::FormName;
 
-const char* FormName(EForm eForm) { return eForm == EForm::Text ? "text" : "binary"; }
-
-int32_t TextFlag(EForm eForm) { return eForm == EForm::Text ? 1 : 0; }
-
-// The bytes of a save of the game state.
 std::string SaveBytes(CGameState& GameState, EForm eForm)
 {
-  CBlob Blob;
-  {
-    CMemoryFile File(&Blob, TextFlag(eForm), OPEN_WRITE, false);
-    File.SetFileName("test.tavo");
-    REQUIRE(GameState.Save(File, SSaveGameSettings()));
-  }
-  return std::string(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize()));
+  bool bWritten = false;
+  const std::string sBytes = SaveGameState(GameState, eForm, &bWritten);
+  REQUIRE(bWritten);
+  return sBytes;
 }
 
-// Loads the bytes, held in an exact-size block so that the address sanitizer
-// sees a read past them.
-bool LoadBytes(CGameState& GameState, const std::string& sBytes, EForm eForm, CCountryTag Player = CCountryTag())
+bool LoadBytes(CGameState& GameState, const std::string& sBytes, EForm eForm)
 {
-  std::unique_ptr<char[]> pBytes(new char[sBytes.size() + 1]);
-  std::copy(sBytes.begin(), sBytes.end(), pBytes.get());
-  CMemoryFile File(pBytes.get(), static_cast<int32_t>(sBytes.size()), TextFlag(eForm), OPEN_READ, false);
-  File.SetFileName("test.tavo");
-  return GameState.Load(File, Player);
+  return LoadGameState(GameState, sBytes, eForm);
 }
-
-// A scope holding one country. Scopes are not returned by value: a copy of a
-// scope that links to itself links to the source.
-struct SCountryScope : CEventScope
-{
-  explicit SCountryScope(CCountryTag Tag) { SetCountry(Tag, true); }
-};
-
-// Localisation tables with a current language and no texts: difficulty
-// items localise their keys.
-struct SLanguage
-{
-  SLanguage()
-  {
-    LocalizeDestroyTables();
-    LocalizeCreateTables();
-    LocalizeSetCurrentLanguage("l_english");
-  }
-  ~SLanguage() { LocalizeDestroyTables(); }
-};
-
-// The databases, events and units a saved world names, and the world with
-// something in every part of the block that exists.
-struct SSavedWorld
-{
-  SLanguage Language;
-  CTestWorld World;
-  CDifficultySettingDatabase Difficulties;
-  CTechnologySharingGroupDatabase SharingGroups;
-  CEvent FiredFirst{1000002};
-  CEvent FiredSecond{17};
-  CEvent Asked{1000005};
-
-  SSavedWorld()
-  {
-    CNamespaceManager::Clear();
-    CNamespaceManager::AddNamespace("save_test");
-    Difficulties.AddSetting(new CDifficultySetting("diff_strong", nullptr, CQorArray<CCountryTag>()));
-    Difficulties.AddSetting(new CDifficultySetting("diff_weak", nullptr, CQorArray<CCountryTag>()));
-    SharingGroups.AddTemplate(new CTechnologySharingGroupTemplate("share_west"));
-    SharingGroups.AddTemplate(new CTechnologySharingGroupTemplate("share_east"));
-    Fill();
-  }
-  ~SSavedWorld() { CNamespaceManager::Clear(); }
-
-  CGameState& GameState() { return World.GameState(); }
-
-  void Fill()
-  {
-    CGameState& State = GameState();
-    State.SetupNewGame();
-    State.SetCurrentDate(CGameDate(CString("1936.3.4.5")));
-    State.SetStartDate(CGameDate(CString("1936.1.1.1")));
-    State.SetGameSpeed(3);
-    State.SetGameUniqueId("4b1d8b8e-1c39-4c6a-9b2e-3f3f3f3f3f3f");
-    State.SetTutorial(true, 4);
-    State.AccessGamePlaySettings()._nDifficulty = 4;
-    State.AccessGamePlaySettings()._nIronman = 1;
-    State.FindDifficultySettingItem("diff_weak")->SetMultiplier(CFixedPoint::FromRaw(1500));
-    State.SetSavedEventTarget(GetEventTargetNameIndex("save_target"), SCountryScope(World.Tag("FRA")));
-    State.AddFiredEvent(&FiredFirst);
-    State.AddFiredEvent(&FiredSecond);
-    State.AddPendingEvent(&Asked, World.Tag("ENG"), SCountryScope(World.Tag("ENG")), CGameDate(CString("1936.4.1.1")));
-    State.CreateFaction(World.Tag("ENG"), "Allies");
-    CFaction* pAllies = State.GetFactions()[0];
-    pAllies->AddMember(World.Country("FRA"), false, false, true, false, false, false);
-    CQorArray<SControlGroupData> Entries;
-    Entries.PushBack(SControlGroupData())->_nProvince = 3;
-    Entries.PushBack(SControlGroupData())->_Id = CID(61, 2);
-    State.SetControlGroup(7, World.Tag("GER"), Entries);
-    State.SetControlGroup(0, World.Tag("ITA"), Entries);
-    State.AddWorldThreat(World.Tag("GER"), CFixedPoint::FromRaw(12500), "THREAT_TEST", 5, World.Tag("FRA"));
-    State.AccessVariables().Set("saved_number", 4500);
-    State.AddSunkConvoy(3, World.Tag("GER"), World.Tag("ENG"));
-    State.SetAverageMajorIC(CFixedPoint::FromRaw(43250));
-    State.SetTensionScalingBaseCountry(World.Tag("ITA"));
-    State.AddToTechnologySharingGroup(World.Tag("GER"), "share_east");
-    State.AddToTechnologySharingGroup(World.Tag("ITA"), "share_east");
-    State.NewNavyId();
-    State.NewLandCombatId();
-    State.NewLandCombatId();
-    // A fixed id: units are not saved yet, so a generated one would leave
-    // the highest generated id behind when the load deletes the unit.
-    State.DeleteUnitNext(new CUnit(SELECTABLE_ARMY, World.Tag("GER"), CID(90, 7)));
-    CSysConfig::SetRandomSeed(77);
-    CSysConfig::SetRandomCount(5);
-    AtomicSet(GetFrontIndexCounter(), 12);
-  }
-};
 
 // The keys at the left margin of a text save, in order.
 std::vector<std::string> TopLevelKeys(const std::string& sText)
@@ -191,7 +77,7 @@ TEST_CASE("A game state saved, loaded and saved again gives the same bytes, in t
 {
   const EForm eForm = GENERATE(EForm::Text, EForm::Binary);
   CAPTURE(FormName(eForm));
-  SSavedWorld Saved;
+  CTestSavedWorld Saved;
   CGameState& GameState = Saved.GameState();
   const std::string sFirst = SaveBytes(GameState, eForm);
 
@@ -201,7 +87,7 @@ TEST_CASE("A game state saved, loaded and saved again gives the same bytes, in t
   CHECK(SaveBytes(GameState, eForm) == sFirst);
 
   // What came back, part by part.
-  CTestWorld& World = Saved.World;
+  CTestWorld& World = Saved.World();
   CHECK(GameState.GetGameSpeed() == 3);
   CHECK(GameState.GetGameUniqueId() == "4b1d8b8e-1c39-4c6a-9b2e-3f3f3f3f3f3f");
   CHECK(GameState.IsTutorial());
@@ -210,10 +96,10 @@ TEST_CASE("A game state saved, loaded and saved again gives the same bytes, in t
   CHECK(GameState.FindDifficultySettingItem("diff_weak")->GetMultiplier().GetRaw() == 1500);
   CHECK(GameState.FindDifficultySettingItem("diff_strong")->GetMultiplier().GetRaw() == 0);
   CHECK(GameState.FindSavedEventTarget(GetEventTargetNameIndex("save_target")).GetCountryTag() == World.Tag("FRA"));
-  CHECK(GameState.HasEventFired(&Saved.FiredFirst));
-  CHECK(GameState.HasEventFired(&Saved.FiredSecond));
+  CHECK(GameState.HasEventFired(&Saved.FiredFirst()));
+  CHECK(GameState.HasEventFired(&Saved.FiredSecond()));
   REQUIRE(GameState.GetPendingEvents().GetSize() == 1);
-  CHECK(GameState.GetPendingEvents()[0]._pEvent == &Saved.Asked);
+  CHECK(GameState.GetPendingEvents()[0]._pEvent == &Saved.Asked());
   CHECK(GameState.GetPendingEvents()[0]._Tag == World.Tag("ENG"));
   REQUIRE(GameState.GetFactions().GetSize() == 1);
   const CFaction& Allies = *GameState.GetFactions()[0];
@@ -241,7 +127,7 @@ TEST_CASE("A game state saved, loaded and saved again gives the same bytes, in t
 TEST_CASE("The keys of the game state's block come in their order, the optional ones only when they hold something",
           "[gamestate][save]")
 {
-  SSavedWorld Saved;
+  CTestSavedWorld Saved;
   const std::vector<std::string> Expected = {
       "speed", "game_unique_seed", "game_unique_id", "multiplayer_random_seed", "multiplayer_random_count",
       "debug_current_ref_id", "order_index", "front_index", "theatre_index", "navy_id", "land_combat_id",
@@ -287,59 +173,59 @@ struct SMalformedSave
   const char* pszName;
   const char* pszBody; // after the header
   bool bLoads;
-  void (*pCheck)(SSavedWorld& Saved);
+  void (*pCheck)(CTestSavedWorld& Saved);
 };
 
 int32_t RawOf(CFixedPoint Value) { return Value.GetRaw(); }
 
 const SMalformedSave MALFORMED_SAVES[] = {
     {"a speed above the fastest is held to it", "speed=9\n", true,
-     [](SSavedWorld& S) { CHECK(S.GameState().GetGameSpeed() == CGameState::MAX_GAME_SPEED); }},
+     [](CTestSavedWorld& S) { CHECK(S.GameState().GetGameSpeed() == CGameState::MAX_GAME_SPEED); }},
     {"a block where a number belongs is refused and the next key read", "speed={ 1 2 }\nnavy_id=5\n", true,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        CHECK(S.GameState().GetGameSpeed() == 0);
        CHECK(S.GameState().NewNavyId() == CID(61, 6));
      }},
     {"a value where a block belongs is refused and the next key read", "gameplaysettings=5\nvariables=3\nnavy_id=5\n",
-     true, [](SSavedWorld& S) { CHECK(S.GameState().NewNavyId() == CID(61, 6)); }},
+     true, [](CTestSavedWorld& S) { CHECK(S.GameState().NewNavyId() == CID(61, 6)); }},
     {"a key that is no keyword is refused", "no_such_key_of_saves=4\nnavy_id=5\n", true,
-     [](SSavedWorld& S) { CHECK(S.GameState().NewNavyId() == CID(61, 6)); }},
+     [](CTestSavedWorld& S) { CHECK(S.GameState().NewNavyId() == CID(61, 6)); }},
     {"a difficulty out of range keeps the level (the world's 4, which a reset keeps), the other options are taken",
      "gameplaysettings={ setgameplayoptions={ 7 0 } }\n", true,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        CHECK(S.GameState().GetGamePlaySettings()._nDifficulty == 4);
        CHECK(S.GameState().GetGamePlaySettings()._nIronman == 0);
      }},
     {"an unknown difficulty name reads as normal", "gameplaysettings={ difficulty=\"impossible\" }\n", true,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        CHECK(S.GameState().GetGamePlaySettings()._nDifficulty == CGamePlaySettings::DIFFICULTY_NORMAL);
      }},
     {"fired events this game does not have are dropped",
      "fired_event_names={ id=save_test.99 id=12345678 id=nothing.1 id={ id=17 type=51 } id=17 }\n", true,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        CHECK(S.GameState().GetNumFiredEvents() == 1);
-       CHECK(S.GameState().HasEventFired(&S.FiredSecond));
+       CHECK(S.GameState().HasEventFired(&S.FiredSecond()));
      }},
     {"a pending event without a scope or with an unknown event is dropped",
      "pending_events={ event={ id=save_test.5 } event={ id=save_test.404 scope={ country=\"GER\" } } "
      "event={ id=save_test.5 scope=3 timeout=\"1936.1.1.1\" } event=4 }\n",
-     true, [](SSavedWorld& S) { CHECK(S.GameState().GetPendingEvents().IsEmpty()); }},
+     true, [](CTestSavedWorld& S) { CHECK(S.GameState().GetPendingEvents().IsEmpty()); }},
     {"a country already in a faction is refused by the next faction",
      "faction={ members={ \"ENG\" } }\nfaction={ members={ \"ENG\" \"FRA\" \"ENG\" } }\n", true,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        REQUIRE(S.GameState().GetFactions().GetSize() == 2);
        CHECK(S.GameState().GetFactions()[0]->GetMembers().GetSize() == 1);
        REQUIRE(S.GameState().GetFactions()[1]->GetMembers().GetSize() == 1);
-       CHECK(S.GameState().GetFactions()[1]->GetLeader() == &S.World.Country("FRA"));
-       CHECK(S.World.Country("ENG").GetDiplomacyStatus().GetFaction() == S.GameState().GetFactions()[0]);
+       CHECK(S.GameState().GetFactions()[1]->GetLeader() == &S.World().Country("FRA"));
+       CHECK(S.World().Country("ENG").GetDiplomacyStatus().GetFaction() == S.GameState().GetFactions()[0]);
      }},
     {"a faction without a member of this game is dropped",
      "faction={ name=\"Nobody\" members={ \"XXX\" } }\nfaction={ name=\"None\" }\n", true,
-     [](SSavedWorld& S) { CHECK(S.GameState().GetFactions().IsEmpty()); }},
+     [](CTestSavedWorld& S) { CHECK(S.GameState().GetFactions().IsEmpty()); }},
     {"a faction id held already gets a new id",
      "faction={ id={ id=5 type=4713 } members={ \"ENG\" } }\nfaction={ id={ id=5 type=4713 } members={ \"FRA\" } }\n",
      true,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        REQUIRE(S.GameState().GetFactions().GetSize() == 2);
        const CFaction& First = *S.GameState().GetFactions()[0];
        const CFaction& Second = *S.GameState().GetFactions()[1];
@@ -351,12 +237,12 @@ const SMalformedSave MALFORMED_SAVES[] = {
      "selection_groups={ tag=\"GER\" 10={ { province=1 } } -1={ { province=1 } } 3={ 5 { province=2 } } }\n"
      "selection_groups={ tag=\"XYZ\" 1={ { province=1 } } }\nselection_groups={ tag=\"ENG\" 2=4 }\n",
      true,
-     [](SSavedWorld& S) {
-       CHECK(S.GameState().GetControlGroup(3, S.World.Tag("GER")).GetSize() == 1);
-       CHECK(S.GameState().GetControlGroup(2, S.World.Tag("ENG")).IsEmpty());
+     [](CTestSavedWorld& S) {
+       CHECK(S.GameState().GetControlGroup(3, S.World().Tag("GER")).GetSize() == 1);
+       CHECK(S.GameState().GetControlGroup(2, S.World().Tag("ENG")).IsEmpty());
      }},
     {"unit leaders always start with the null id", "unit_leader={ { id=4 type=32 } 7 }\n", true,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        REQUIRE(S.GameState().GetUnitLeaders().GetSize() == 2);
        CHECK(S.GameState().GetUnitLeaders()[0] == NOID);
        CHECK(S.GameState().GetUnitLeaders()[1] == CID(32, 4));
@@ -365,7 +251,7 @@ const SMalformedSave MALFORMED_SAVES[] = {
      "tech_sharing_group={ id=\"share_east\" countries={ GER ITA } bonuses={ 1.000 } }\n"
      "tech_sharing_group={ id=\"nope\" countries={ ENG } }\ntech_sharing_group={ id=\"share_east\" }\n",
      true,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        REQUIRE(S.GameState().GetTechnologySharingGroups().GetSize() == 1);
        const CTechnologySharingGroup& Group = *S.GameState().GetTechnologySharingGroups()[0];
        CHECK(Group.GetMembers().GetSize() == 2);
@@ -375,43 +261,43 @@ const SMalformedSave MALFORMED_SAVES[] = {
      "threat={ threat={ threat=0.000 final_threat=0.000 tag=\"GER\" } threat={ threat=5.000 final_threat=5.000 "
      "tag=\"GER\" } threat=3 }\n",
      true,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        CHECK(S.GameState().GetWorldThreatSources().GetSize() == 1);
-       CHECK(RawOf(S.GameState().GetThreatGeneratedBy(S.World.Tag("GER"))) == 5000);
+       CHECK(RawOf(S.GameState().GetThreatGeneratedBy(S.World().Tag("GER"))) == 5000);
      }},
     {"a difficulty item of a setting this game lacks is dropped",
      "difficulty_settings={ difficulty={ difficulty_setting=\"gone\" multiplier=2.000 } difficulty={ "
      "difficulty_setting=\"diff_strong\" multiplier=0.500 } difficulty=1 }\n",
      true,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        CHECK(S.GameState().GetDifficultySettingItems().GetSize() == 2);
        CHECK(RawOf(S.GameState().FindDifficultySettingItem("diff_strong")->GetMultiplier()) == 500);
      }},
     {"queued deletions are sorted and kept once", "to_be_deleted={ { id=3 type=9 } { id=1 type=9 } { id=3 type=9 } 7 }\n",
      true,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        REQUIRE(S.GameState().GetQueuedUnitDeletions().GetSize() == 2);
        CHECK(S.GameState().GetQueuedUnitDeletions()[0] == CID(9, 1));
        CHECK(S.GameState().GetQueuedUnitDeletions()[1] == CID(9, 3));
      }},
     {"a tutorial chapter makes the game a tutorial", "tutorial_chapter=2\n", true,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        CHECK(S.GameState().IsTutorial());
        CHECK(S.GameState().GetTutorialChapter() == 2);
      }},
     {"an unknown tension base reads as no country", "tension_scaling_base_country=\"QQQ\"\n", true,
-     [](SSavedWorld& S) { CHECK_FALSE(S.GameState().GetTensionScalingBaseCountry().IsValid()); }},
+     [](CTestSavedWorld& S) { CHECK_FALSE(S.GameState().GetTensionScalingBaseCountry().IsValid()); }},
     {"a global target without a name is refused", "saved_event_target={ country=\"GER\" }\n", true,
-     [](SSavedWorld& S) { CHECK(S.GameState().GetSavedEventTargets().IsEmpty()); }},
+     [](CTestSavedWorld& S) { CHECK(S.GameState().GetSavedEventTargets().IsEmpty()); }},
     {"the highest generated id raises the reference counter", "debug_current_ref_id=3\nid={ id=900 type=4713 }\n",
-     true, [](SSavedWorld&) { CHECK(GetCurrentReferenceCounter() == 900); }},
+     true, [](CTestSavedWorld&) { CHECK(GetCurrentReferenceCounter() == 900); }},
     {"a stray closing brace ends the save: the load fails", "navy_id=5\n}\nspeed=2\n", false,
-     [](SSavedWorld& S) {
+     [](CTestSavedWorld& S) {
        CHECK(S.GameState().NewNavyId() == CID(61, 6));
        CHECK(S.GameState().GetGameSpeed() == 0);
      }},
     {"a block that never closes", "faction={ members={ \"ENG\" ", true,
-     [](SSavedWorld& S) { CHECK(S.GameState().GetFactions().GetSize() == 1); }},
+     [](CTestSavedWorld& S) { CHECK(S.GameState().GetFactions().GetSize() == 1); }},
 };
 } // namespace
 
@@ -420,7 +306,7 @@ TEST_CASE("Malformed saves are reported and load as far as they are sound", "[ga
   for (const SMalformedSave& Case : MALFORMED_SAVES)
   {
     CAPTURE(Case.pszName);
-    SSavedWorld Saved;
+    CTestSavedWorld Saved;
     CAssertCapture Capture;
     NScriptTest::SLogRecorder Log;
     CHECK(LoadBytes(Saved.GameState(), std::string("txt\n") + Case.pszBody, EForm::Text) == Case.bLoads);
@@ -432,7 +318,7 @@ TEST_CASE("Malformed saves are reported and load as far as they are sound", "[ga
 TEST_CASE("A save that cannot be read is reported, both tasks end and the loading flag is cleared",
           "[gamestate][save]")
 {
-  SSavedWorld Saved;
+  CTestSavedWorld Saved;
   CGameState& GameState = Saved.GameState();
   const std::string sBinary = SaveBytes(GameState, EForm::Binary);
   NScriptTest::SLogRecorder Log;
@@ -456,7 +342,7 @@ TEST_CASE("Every byte of a small save flipped, or the save cut anywhere, never c
 {
   const EForm eForm = GENERATE(EForm::Text, EForm::Binary);
   CAPTURE(FormName(eForm));
-  SSavedWorld Saved;
+  CTestSavedWorld Saved;
   const std::string sSave = SaveBytes(Saved.GameState(), eForm);
   CAssertCapture Capture;
   NScriptTest::SLogRecorder Log;
