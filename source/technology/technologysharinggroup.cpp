@@ -113,3 +113,7 @@ void CTechnologySharingGroup::ReadBonuses(CReader& Reader)
   }
   _Bonuses = Bonuses;
 }
+
+// The members' research bonuses from what the others know join the group's
+// daily step with the research of technologies.
+void CTechnologySharingGroup::DailyUpdate() {}
