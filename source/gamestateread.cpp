@@ -122,9 +122,13 @@ bool CGameState::ReadCounter(CReader& Reader, int32_t nToken)
     return true;
   case _debug_current_ref_id_:
   {
+    // Never below an id already read: it would be handed out again.
     uint32_t nCounter = 0;
     if (!Reader.RefuseBlockValue() && Reader.ReadUnsigned(nCounter))
+    {
       SetCurrentReferenceCounter(static_cast<int32_t>(nCounter));
+      RaiseReferenceCounter(FindHighestGeneratedId());
+    }
     return true;
   }
   case _order_index_:
@@ -150,8 +154,8 @@ bool CGameState::ReadCounter(CReader& Reader, int32_t nToken)
     // The highest id of a generated type: no later id may be given again.
     CID Id;
     ReadCID(Reader, Id);
-    if (Id.IsGeneratedType() && Id.GetID() > GetCurrentReferenceCounter())
-      SetCurrentReferenceCounter(Id.GetID());
+    if (Id.IsGeneratedType())
+      RaiseReferenceCounter(Id.GetID());
     return true;
   }
   default:
@@ -213,8 +217,11 @@ bool CGameState::ReadEventsOrGroups(CReader& Reader, int32_t nToken)
     ReadUnitLeaders(Reader);
     return true;
   case _threat_:
-    if (RequireBlock(Reader))
-      Reader.ReadObject(*_pWorldThreat);
+    if (!RequireBlock(Reader))
+      return true;
+    Reader.ReadObject(*_pWorldThreat);
+    // Also after a block with errors: the totals never come from the file.
+    _pWorldThreat->InitPostRead();
     return true;
   case _variables_:
     if (RequireBlock(Reader))

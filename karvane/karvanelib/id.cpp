@@ -148,6 +148,28 @@ void SetCurrentReferenceCounter(int32_t nCounter)
   Registry._nCounter = nCounter;
 }
 
+void RaiseReferenceCounter(int32_t nAtLeast)
+{
+  SRegistryState& Registry = AccessRegistry();
+  CScopedLock<CSpinLock> Lock(&Registry._IdLock);
+  if (Registry._nCounter < nAtLeast)
+    Registry._nCounter = nAtLeast;
+}
+
+int32_t FindHighestGeneratedId()
+{
+  int32_t nHighest = 0;
+  const auto Visit = [&](CReferenceObject* pObject) {
+    const CID& Id = pObject->GetId();
+    if (Id.IsGeneratedType() && Id.GetType() != ID_TYPE_DELETED && Id.GetID() > nHighest)
+      nHighest = Id.GetID();
+  };
+  const SRegistryState& Registry = AccessRegistry();
+  ForEachObject(Registry._pStatic, Visit);
+  ForEachObject(Registry._pGenerated, Visit);
+  return nHighest;
+}
+
 void ReadCID(CReader& Reader, CID& Id)
 {
   CLexer& Lexer = Reader.GetLexer();

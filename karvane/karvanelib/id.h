@@ -84,6 +84,12 @@ int32_t GetCurrentReferenceCounter();
 // Sets that number, as a loaded save had it: the next generated id is one
 // more.
 void SetCurrentReferenceCounter(int32_t nCounter);
+// Raises the number to nAtLeast when it is below, so that an id read from a
+// save is never handed out again.
+void RaiseReferenceCounter(int32_t nAtLeast);
+// The highest id number of the registered objects of generated types; 0 for
+// none.
+int32_t FindHighestGeneratedId();
 
 // The CID block "{ id=<id> type=<type> }". Reading stands at its "{" (the
 // value of the statement just read); without one, "Expected start of list

@@ -201,7 +201,11 @@ void CFaction::InitPostRead()
   if (IsCreated())
     return;
   if (_ID == NOID || CReferenceObject::GetById(_ID) != nullptr)
+  {
     CreateWithNewId();
-  else
-    Create(_ID, false);
+    return;
+  }
+  Create(_ID, false);
+  if (_ID.IsGeneratedType())
+    RaiseReferenceCounter(_ID.GetID());
 }

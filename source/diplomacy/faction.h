@@ -37,7 +37,8 @@
 // skipped; a country already in a faction, this one included, is refused
 // (a reader error), so that statuses and member lists stay in step whatever
 // the save holds. After the block the faction is registered under the id
-// read; an id another object holds already gets a new one.
+// read (no later generated id is that one); an id another object holds
+// already gets a new one.
 //
 // Main thread only, inside command execution or loading.
 

@@ -291,6 +291,12 @@ const SMalformedSave MALFORMED_SAVES[] = {
      [](CTestSavedWorld& S) { CHECK(S.GameState().GetSavedEventTargets().IsEmpty()); }},
     {"the highest generated id raises the reference counter", "debug_current_ref_id=3\nid={ id=900 type=4713 }\n",
      true, [](CTestSavedWorld&) { CHECK(GetCurrentReferenceCounter() == 900); }},
+    {"a reference counter below a faction read after it never hands the faction's id out again",
+     "debug_current_ref_id=1\nfaction={ id={ id=40 type=4713 } members={ \"ENG\" } }\n", true,
+     [](CTestSavedWorld&) { CHECK(GetCurrentReferenceCounter() >= 40); }},
+    {"a reference counter below a faction read before it never hands the faction's id out again",
+     "faction={ id={ id=60 type=4713 } members={ \"ENG\" } }\ndebug_current_ref_id=1\n", true,
+     [](CTestSavedWorld&) { CHECK(GetCurrentReferenceCounter() >= 60); }},
     {"a stray closing brace ends the save: the load fails", "navy_id=5\n}\nspeed=2\n", false,
      [](CTestSavedWorld& S) {
        CHECK(S.GameState().NewNavyId() == CID(61, 6));
