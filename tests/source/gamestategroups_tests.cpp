@@ -137,7 +137,7 @@ TEST_CASE("The game state keeps one difficulty item per setting, which applies t
   CHECK_FALSE(GameState.HasAnyCustomDifficulty());
 }
 
-TEST_CASE("A difficulty item reads back its setting and multiplier; a setting the data lacks reads as the null one "
+TEST_CASE("A difficulty item reads back its setting and multiplier, and a setting the data lacks reads as the null one "
           "at 0",
           "[gamestate][groups][difficulty]")
 {

@@ -37,7 +37,7 @@ TEST_CASE("Adding world threat logs the amount as given, before it is held to it
   CHECK(GameState.GetThreatGeneratedBy(CCountryTag()) == CFixedPoint());
 }
 
-TEST_CASE("The world threat saves its sources in order and reads them back; totals come from the sources, finished "
+TEST_CASE("The world threat saves its sources in order and reads them back, totals come from the sources, finished "
           "sources go",
           "[gamestate][worldthreat]")
 {

@@ -80,7 +80,7 @@ TEST_CASE("With one thread, or without a session, the worker runs and neither wa
   CHECK(IsLoadOrSaveDone());
 }
 
-TEST_CASE("A worker that throws still ends the session task and sets the done flag; the exception passes on",
+TEST_CASE("A worker that throws still ends the session task and sets the done flag, and the exception passes on",
           "[sessionupdate]")
 {
   SSessionWithServer Machine;
