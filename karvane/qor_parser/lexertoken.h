@@ -10,8 +10,10 @@
 // The text lives in 256 places inside the token; only a longer one takes a
 // heap buffer of its own. A text set as a whole stays inside up to 254
 // characters (it is stored with two zero bytes behind it); characters
-// appended one by one move to the heap when they reach position 256. Copying
-// copies type, mark and text; moving hands the heap buffer over.
+// appended move to the heap when they reach position 256. Copying copies
+// type, mark and text (inside when it fits there); moving hands the heap
+// buffer over. Tokens are copied for every statement a reader reads, so a
+// copy moves only the text's own bytes.
 //
 // Plain accessors (GetInt, GetFixedPoint ...) never report; the checked
 // conversions (ToInt, ToFixedPoint ...) answer false when the text does not
@@ -21,7 +23,6 @@
 
 #include "qor_core/fixed.h"
 #include "qor_core/precise_fixpoint.h"
-#include "qor_core/qorhybridarray.h"
 #include "qor_core/text.h"
 
 #include <cstdint>
@@ -61,12 +62,16 @@ enum ELexerTokenKind : int32_t
 };
 
 constexpr int MAX_TOKEN_SIZE = 256;
+// Texts handed to LexerToken::SetPadded and CTokenNames::FindTokenByPaddedName
+// have this many readable bytes behind them (a lexer's buffer): they are read
+// in whole blocks, and the bytes past the text are never used.
+constexpr int32_t TOKEN_TEXT_PADDING = 32;
 
 class LexerToken
 {
 public:
   // Type 0, empty text, nothing allocated.
-  LexerToken() = default;
+  LexerToken() { _aInline[0] = '\0'; }
   LexerToken(int32_t nType, const char* pszText);
   LexerToken(int32_t nType, const CString& sText);
   // A string (type 15).
@@ -75,11 +80,11 @@ public:
   // "%d.%03d" (type 13); see FromFixedPoint.
   explicit LexerToken(CFixedPoint Value);
 
-  LexerToken(const LexerToken& Other) = default;
-  LexerToken(LexerToken&& Other) noexcept = default;
-  LexerToken& operator=(const LexerToken& Other) = default;
-  LexerToken& operator=(LexerToken&& Other) noexcept = default;
-  ~LexerToken() = default;
+  LexerToken(const LexerToken& Other);
+  LexerToken(LexerToken&& Other) noexcept;
+  LexerToken& operator=(const LexerToken& Other);
+  LexerToken& operator=(LexerToken&& Other) noexcept;
+  ~LexerToken() { delete[] _pHeap; }
 
   // Makers of the writer's value tokens; each clears the quoted mark.
   static LexerToken FromInt(int32_t n);                  // 12, "%d"
@@ -91,9 +96,14 @@ public:
   static LexerToken FromPreciseFixedPointRaw(int64_t n); // 359, "%lld" of the raw value
   static LexerToken FromUInt64(uint64_t n);              // 668, decimal digits
 
-  // Overwrites type and text in place and clears the quoted mark.
+  // Overwrites type and text in place and clears the quoted mark. The forms
+  // with a length keep zero bytes inside the text.
   void Set(int32_t nType, const char* pszText);
+  void Set(int32_t nType, const char* pText, int32_t nLength);
   void Set(int32_t nType, const CString& sText);
+  // As Set, for a text with TOKEN_TEXT_PADDING readable bytes behind it that
+  // does not lie in this token.
+  void SetPadded(int32_t nType, const char* pText, int32_t nLength);
 
   int32_t GetType() const { return _nType; }
   int32_t GetToken() const { return _nType; }
@@ -103,14 +113,15 @@ public:
   void SetQuoted(bool bQuoted) { _bQuoted = bQuoted; }
 
   // The text, zero-terminated; "" for a token that never had one.
-  const char* GetString() const { return _Text.IsEmpty() ? "" : _Text.GetData(); }
+  const char* GetString() const { return GetData(); }
   int32_t GetLength() const { return _nLength; }
   // False once the text needed a heap buffer.
-  bool IsTextInline() const { return _Text.GetCapacity() <= MAX_TOKEN_SIZE; }
+  bool IsTextInline() const { return _pHeap == nullptr; }
 
-  // Character by character, for the lexers: the text stays zero-terminated.
+  // Piece by piece, for the lexers: the text stays zero-terminated.
   void ClearText();
   void AppendChar(char c);
+  void AppendText(const char* pText, int32_t nLength);
   // Replaces the character at nIndex (0 .. length - 1).
   void SetCharAt(int32_t nIndex, char c);
   // Keeps the first nLength characters.
@@ -140,11 +151,21 @@ public:
   bool ToString(CString& sValue) const;
 
 private:
-  void SetText(const char* pszText, int32_t nLength);
+  char* GetData() { return _pHeap != nullptr ? _pHeap : _aInline; }
+  const char* GetData() const { return _pHeap != nullptr ? _pHeap : _aInline; }
+  void SetText(const char* pText, int32_t nLength);
+  // Room for nLength characters and the terminator; the text so far is kept.
+  void Reserve(int32_t nLength);
+  void CopyFrom(const LexerToken& Other);
+  void TakeFrom(LexerToken& Other);
 
   int32_t _nType = 0;
   bool _bQuoted = false;
   int32_t _nLength = 0;
-  // Characters, then at least one zero byte; empty until a text is set.
-  CQorHybridArray<char, MAX_TOKEN_SIZE> _Text;
+  // The text once it no longer fits inside, and the size of that buffer.
+  char* _pHeap = nullptr;
+  int32_t _nHeapCapacity = 0;
+  // Characters, then at least one zero byte, while the text fits here; the
+  // places behind the terminator are never read.
+  char _aInline[MAX_TOKEN_SIZE];
 };
