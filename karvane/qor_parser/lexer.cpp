@@ -446,10 +446,10 @@ bool CTextLexer::NextToken()
   bool bResult = false;
   if (TakePending(bResult))
     return bResult;
-  if (_pFile == nullptr)
-    return false;
   if (_pWindow == nullptr)
   {
+    if (_pFile == nullptr)
+      return false;
     CFileSource Source(*_pFile);
     return LexToken(Source);
   }
@@ -512,8 +512,18 @@ bool CTextLexer::LexToken(TSource& Source)
   if (c == '"')
     ReadQuotedString(Source);
   else
-    _Token.Set(s_aOperatorTokens[static_cast<uint8_t>(c)], p, 1);
+    SetToken(Source, s_aOperatorTokens[static_cast<uint8_t>(c)], p, 1);
   return true;
+}
+
+// The token's type and text, taken straight from a padded source.
+template <typename TSource>
+void CTextLexer::SetToken(const TSource& /*Source*/, int32_t nType, const char* pText, int32_t nLength)
+{
+  if constexpr (TSource::PADDED)
+    _Token.SetPadded(nType, pText, nLength);
+  else
+    _Token.Set(nType, pText, nLength);
 }
 
 // White space and comments, up to the first character of a token (at
@@ -557,6 +567,23 @@ bool CTextLexer::SkipBlanks(TSource& Source)
 template <typename TSource>
 void CTextLexer::ReadQuotedString(TSource& Source)
 {
+  if constexpr (TSource::PADDED)
+  {
+    // A string without escapes or zero bytes that ends in the window and
+    // fits the token (nearly every one): copied from there.
+    const char* const p = Source.Begin();
+    const char* const pEnd = Source.End();
+    int32_t nLineFeeds = 0;
+    const char* const q = ScanStringRun<true>(p, pEnd, nLineFeeds);
+    if (q != pEnd && *q == '"' && q - p < MAX_TOKEN_SIZE - 1) [[likely]]
+    {
+      _Token.SetPadded(LEXER_TOKEN_STRING, p, static_cast<int32_t>(q - p));
+      _Token.SetQuoted(true);
+      Source.Take(q + 1, nLineFeeds);
+      return;
+    }
+  }
+
   _Token.ClearText();
   // Characters stored so far; at most MAX_TOKEN_SIZE - 1 are.
   int32_t nPos = 0;
@@ -646,9 +673,19 @@ void CTextLexer::ReadWord(TSource& Source)
     {
       // The whole word lies in the window (nearly always): typed and copied
       // from there.
-      const int32_t nLength = static_cast<int32_t>(q - p);
-      _Token.SetPadded(GetWordType<true>(p, nLength, false), p, nLength);
-      EndWord(Source, q, false);
+      const int32_t nPos = static_cast<int32_t>(q - p);
+      _Token.SetPadded(GetWordType<true>(p, nPos, false), p, nPos);
+      if (ClassOf(*q) == CHAR_SPACE)
+      {
+        Source.Take(q + 1, *q == '\n' ? 1 : 0);
+      }
+      else
+      {
+        Source.Take(q, 0);
+        Source.PushBack();
+      }
+      // Kept whole: cutting a word would turn it into another key.
+      QOR_ASSERT(nPos < MAX_TOKEN_SIZE);
       return;
     }
   }

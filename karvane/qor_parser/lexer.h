@@ -154,6 +154,8 @@ private:
   template <typename TSource>
   bool SkipBlanks(TSource& Source);
   template <typename TSource>
+  void SetToken(const TSource& Source, int32_t nType, const char* pText, int32_t nLength);
+  template <typename TSource>
   void ReadQuotedString(TSource& Source);
   template <typename TSource>
   void ReadWord(TSource& Source);

@@ -51,6 +51,33 @@ bool HasRadixPrefix(const char* pszText)
   return pszText[0] == '0' && (pszText[1] == 'x' || pszText[1] == 'X' || (pszText[1] >= '0' && pszText[1] <= '7'));
 }
 
+inline bool IsDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+// The text when it is nothing but an optional '-' and at most 18 decimal
+// digits (so that it fits), the form nearly every number in a script or save
+// has: read here without the C library, to the value the library would give
+// in base 10 and, but for a leading zero (octal, "0x"), in base 0. False for
+// any other text, which the library reads.
+bool ReadPlainWholeNumber(const char* pszText, int nBase, int64_t& nValue)
+{
+  const char* p = pszText;
+  const bool bNegative = *p == '-';
+  p += bNegative ? 1 : 0;
+  if (!IsDigit(*p) || (nBase == 0 && *p == '0' && p[1] != '\0'))
+    return false;
+  uint64_t n = 0;
+  const char* const pFirst = p;
+  for (; IsDigit(*p); ++p)
+    n = n * 10 + static_cast<uint64_t>(*p - '0');
+  if (*p != '\0' || p - pFirst > 18)
+    return false;
+  nValue = bNegative ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
+  return true;
+}
+
 // Reads a whole number the way the token conversions do ("%d" and "%u" in
 // base 10, "%i" in base 0), but tells a value beyond nMin .. nMax apart
 // instead of keeping some of its bits. Out of range, the value is clamped to
@@ -58,6 +85,17 @@ bool HasRadixPrefix(const char* pszText)
 ENumberText ReadWholeNumber(const char* pszText, int nBase, int64_t nMin, int64_t nMax, int64_t nClampMin,
                             int64_t nClampMax, int64_t& nValue)
 {
+  int64_t nPlain = 0;
+  if (ReadPlainWholeNumber(pszText, nBase, nPlain))
+  {
+    if (nPlain < nMin || nPlain > nMax)
+    {
+      nValue = nPlain < 0 ? nClampMin : nClampMax;
+      return NUMBER_OUT_OF_RANGE;
+    }
+    nValue = nPlain;
+    return NUMBER_OK;
+  }
   errno = 0;
   char* pszEnd = nullptr;
   const long long n = std::strtoll(pszText, &pszEnd, nBase);
@@ -73,6 +111,47 @@ ENumberText ReadWholeNumber(const char* pszText, int nBase, int64_t nMin, int64_
   }
   nValue = n;
   return NUMBER_OK;
+}
+
+// The text when it is an optional '-', a whole part of at most six digits
+// (without a leading zero but for 0 itself) and, after a point, decimals of
+// which the first three are digits or the end of the text: the usual form of
+// a fixed-point value, read here without the C library to the raw value that
+// LexerToken::ToFixedPoint gives (the decimals past the third are ignored
+// there too). False for any other text.
+bool ReadPlainFixedPoint(const char* pszText, int32_t& nRaw)
+{
+  const char* p = pszText;
+  const bool bNegative = *p == '-';
+  p += bNegative ? 1 : 0;
+  if (!IsDigit(*p) || (*p == '0' && *(p + 1) != '.' && *(p + 1) != '\0'))
+    return false;
+  int32_t nWhole = 0;
+  const char* const pFirst = p;
+  for (; IsDigit(*p); ++p)
+  {
+    if (p - pFirst == 6)
+      return false;
+    nWhole = nWhole * 10 + (*p - '0');
+  }
+  int32_t nDecimals = 0;
+  if (*p == '.')
+  {
+    ++p;
+    for (int32_t nScale = 100; nScale > 0 && *p != '\0'; nScale /= 10, ++p)
+    {
+      if (!IsDigit(*p))
+        return false;
+      nDecimals += nScale * (*p - '0');
+    }
+  }
+  else if (*p != '\0')
+  {
+    return false;
+  }
+  const int32_t nMagnitude = nWhole * 1000 + nDecimals;
+  nRaw = bNegative ? -nMagnitude : nMagnitude;
+  return true;
 }
 
 // Signed n-bit values in decimal; a hexadecimal or octal text may also give
@@ -407,6 +486,12 @@ bool CReader::ReadFloat(float& fValue)
 
 bool CReader::ReadFixedPoint(CFixedPoint& Value)
 {
+  int32_t nPlain = 0;
+  if (ReadPlainFixedPoint(_Right.GetString(), nPlain))
+  {
+    Value = CFixedPoint::FromRaw(nPlain);
+    return true;
+  }
   // The whole part decides the range: 2147483 is the largest whole value,
   // and only at that magnitude can the decimals overflow.
   constexpr int64_t MAX_WHOLE = INT32_MAX / 1000;

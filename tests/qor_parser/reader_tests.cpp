@@ -13,6 +13,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,71 @@ TEST_CASE("Fixed-point, float and bool conversions", "[reader]")
                           77.0f, [](CReader& R, float& f) { return R.ReadFloat(f); });
   CheckConversions<bool>({{"yes", true, false}, {"Yes", true, false}, {"NO", false, false}, {"1", false, true}},
                          true, [](CReader& R, bool& b) { return R.ReadBool(b); });
+}
+
+TEST_CASE("Number conversions read every short text as the C library does", "[reader]")
+{
+  // Every text of up to five characters over digits, signs, points and
+  // letters, and numbers near the limits of the plain forms the reader reads
+  // without the library: each conversion must answer as the library does.
+  std::vector<std::string> Texts = {"123456.5",     "1234567.5",   "-999999.999",  "999999.9999x",
+                                    "123456789012345678", "1234567890123456789", "-000000000000000000007",
+                                    "0.5",          "00.5",        "0.",           "-0",
+                                    "1.5.3",        "1.5a",        "12x.5",        "+5"};
+  const std::string sAlphabet = "0179-.xa+ ";
+  std::vector<std::string> Level = {""};
+  for (int nLength = 1; nLength <= 5; ++nLength)
+  {
+    std::vector<std::string> Next;
+    for (const std::string& s : Level)
+      for (const char c : sAlphabet)
+        Next.push_back(s + c);
+    Texts.insert(Texts.end(), Next.begin(), Next.end());
+    Level = std::move(Next);
+  }
+
+  for (const std::string& sText : Texts)
+  {
+    INFO("value \"" << sText << "\"");
+    CListLexer Lexer({LexerToken(LEXER_TOKEN_STRING, "zq"), LexerToken(LEXER_TOKEN_EQUALS, "="),
+                      LexerToken(LEXER_TOKEN_NUMBER, sText.c_str())},
+                     false);
+    CReader Reader(&Lexer);
+    REQUIRE(Reader.ReadStatement(true));
+    const LexerToken& Right = Reader.GetRight();
+
+    long long nLibrary = 0;
+    const bool bLibraryInt = std::sscanf(sText.c_str(), "%lli", &nLibrary) == 1;
+    if (!bLibraryInt || (nLibrary >= INT32_MIN && nLibrary <= INT32_MAX))
+    {
+      int32_t n = 77;
+      REQUIRE(Reader.ReadInt(n) == bLibraryInt);
+      if (bLibraryInt)
+        REQUIRE(n == nLibrary);
+    }
+    const bool bLibraryDecimal = std::sscanf(sText.c_str(), "%lld", &nLibrary) == 1;
+    if (!bLibraryDecimal || (nLibrary >= INT16_MIN && nLibrary <= INT16_MAX))
+    {
+      int16_t n = 77;
+      REQUIRE(Reader.ReadInt16(n) == bLibraryDecimal);
+      if (bLibraryDecimal)
+        REQUIRE(n == nLibrary);
+    }
+
+    // Within the range of the type the reader adds nothing to the token's
+    // own conversion.
+    CFixedPoint Token = CFixedPoint::FromRaw(77);
+    const bool bToken = Right.ToFixedPoint(Token);
+    int nWhole = 0;
+    if (!bToken || (std::sscanf(sText.c_str(), "%i", &nWhole) == 1 && nWhole > -2000000 && nWhole < 2000000))
+    {
+      CFixedPoint Read = CFixedPoint::FromRaw(77);
+      REQUIRE(Reader.ReadFixedPoint(Read) == bToken);
+      if (bToken)
+        REQUIRE(Read.GetRaw() == Token.GetRaw());
+    }
+    Reader.ClearErrors();
+  }
 }
 
 TEST_CASE("A binary lexer's precise fixed point is its raw value", "[reader]")
