@@ -84,6 +84,15 @@ public:
   // Reads the next token unless one is pending, and leaves it pending. Gives
   // the result the pending NextToken will give.
   bool Peek();
+  // NextToken, without the call into the lexer when a token is pending: the
+  // readers peek at nearly every token before they take it.
+  bool Advance()
+  {
+    if (!_bPending)
+      return NextToken();
+    _bPending = false;
+    return _bSavedResult;
+  }
 
   LexerToken& Tok() { return _Token; }
   const LexerToken& Tok() const { return _Token; }

@@ -13,9 +13,21 @@
 
 namespace
 {
+// nCount bytes (up to MAX_TOKEN_SIZE) in whole blocks of 16, the first two
+// always: the source has that many readable bytes from its start rounded up
+// to a block and to 32 (a token's inside buffer, or a padded text), and the
+// target is a token's inside buffer. The ranges do not overlap.
+inline void CopyBlocks(char* pTarget, const char* pSource, int32_t nCount)
+{
+  static_assert(TOKEN_TEXT_PADDING >= 32 && MAX_TOKEN_SIZE % 16 == 0 && MAX_TOKEN_SIZE >= 32);
+  std::memcpy(pTarget, pSource, 32);
+  for (int32_t i = 32; i < nCount; i += 16)
+    std::memcpy(pTarget + i, pSource + i, 16);
+}
+
 // memmove for the short texts most tokens hold, without a library call:
 // every byte is loaded before any is stored, so the ranges may overlap.
-void MoveText(char* pTarget, const char* pSource, int32_t nLength)
+inline void MoveText(char* pTarget, const char* pSource, int32_t nLength)
 {
   if (nLength > 16)
   {
@@ -140,9 +152,17 @@ LexerToken& LexerToken::operator=(LexerToken&& Other) noexcept
 
 void LexerToken::CopyFrom(const LexerToken& Other)
 {
-  SetText(Other.GetData(), Other._nLength);
   _nType = Other._nType;
   _bQuoted = Other._bQuoted;
+  if (this != &Other && Other._pHeap == nullptr && _pHeap == nullptr && Other._nLength + 2 <= MAX_TOKEN_SIZE)
+    [[likely]]
+  {
+    // From inside to inside: whole blocks, as both buffers are the same size.
+    CopyBlocks(_aInline, Other._aInline, Other._nLength + 2);
+    _nLength = Other._nLength;
+    return;
+  }
+  SetText(Other.GetData(), Other._nLength);
 }
 
 void LexerToken::TakeFrom(LexerToken& Other)
@@ -155,6 +175,11 @@ void LexerToken::TakeFrom(LexerToken& Other)
     _nLength = Other._nLength;
     Other._pHeap = nullptr;
     Other._nHeapCapacity = 0;
+  }
+  else if (_pHeap == nullptr && Other._nLength + 2 <= MAX_TOKEN_SIZE)
+  {
+    CopyBlocks(_aInline, Other._aInline, Other._nLength + 2);
+    _nLength = Other._nLength;
   }
   else
   {
@@ -185,7 +210,6 @@ void LexerToken::Set(int32_t nType, const CString& sText)
 
 void LexerToken::SetPadded(int32_t nType, const char* pText, int32_t nLength)
 {
-  static_assert(TOKEN_TEXT_PADDING >= 32 && MAX_TOKEN_SIZE % 16 == 0);
   _nType = nType;
   _bQuoted = false;
   if (nLength + 2 > MAX_TOKEN_SIZE || _pHeap != nullptr)
@@ -193,11 +217,7 @@ void LexerToken::SetPadded(int32_t nType, const char* pText, int32_t nLength)
     SetText(pText, nLength);
     return;
   }
-  // Whole blocks of 16: the first two always (most texts need no more), and
-  // no block passes the end of the inside buffer.
-  std::memcpy(_aInline, pText, 32);
-  for (int32_t i = 32; i < nLength; i += 16)
-    std::memcpy(_aInline + i, pText + i, 16);
+  CopyBlocks(_aInline, pText, nLength);
   _aInline[nLength] = '\0';
   _aInline[nLength + 1] = '\0';
   _nLength = nLength;
@@ -208,8 +228,7 @@ void LexerToken::SetPadded(int32_t nType, const char* pText, int32_t nLength)
 // below moves it before the old buffer is freed.
 void LexerToken::SetText(const char* pText, int32_t nLength)
 {
-  const int32_t nNeeded = nLength + 2;
-  if (nNeeded <= MAX_TOKEN_SIZE && _pHeap == nullptr) [[likely]]
+  if (nLength + 2 <= MAX_TOKEN_SIZE && _pHeap == nullptr) [[likely]]
   {
     MoveText(_aInline, pText, nLength);
     _aInline[nLength] = '\0';
@@ -217,6 +236,14 @@ void LexerToken::SetText(const char* pText, int32_t nLength)
     _nLength = nLength;
     return;
   }
+  SetTextOnHeapOrBack(pText, nLength);
+}
+
+// The rare ways of SetText: a text that needs the heap, or a token that
+// leaves it.
+void LexerToken::SetTextOnHeapOrBack(const char* pText, int32_t nLength)
+{
+  const int32_t nNeeded = nLength + 2;
   char* pTarget = nullptr;
   if (nNeeded <= MAX_TOKEN_SIZE)
   {

@@ -154,6 +154,7 @@ private:
   char* GetData() { return _pHeap != nullptr ? _pHeap : _aInline; }
   const char* GetData() const { return _pHeap != nullptr ? _pHeap : _aInline; }
   void SetText(const char* pText, int32_t nLength);
+  void SetTextOnHeapOrBack(const char* pText, int32_t nLength);
   // Room for nLength characters and the terminator; the text so far is kept.
   void Reserve(int32_t nLength);
   void CopyFrom(const LexerToken& Other);

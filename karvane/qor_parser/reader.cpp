@@ -256,7 +256,7 @@ bool CReader::ReadStatement(bool bStrict)
   {
     if (!Lexer.Peek())
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       if (bStrict)
         ReportUnexpectedToken();
       _Left = LexerToken();
@@ -273,7 +273,7 @@ bool CReader::ReadStatement(bool bStrict)
       _Right = LexerToken();
       return false;
     }
-    Lexer.NextToken();
+    Lexer.Advance();
     if (BeginsWithPrefix(Lexer.Tok()) && !Lexer.Tok().IsQuoted())
     {
       DefineConstant();
@@ -296,24 +296,24 @@ bool CReader::ReadStatement(bool bStrict)
   };
   if (!Lexer.Peek())
   {
-    Lexer.NextToken();
+    Lexer.Advance();
     return EndIncomplete(true);
   }
   if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     return EndIncomplete(true);
-  Lexer.NextToken();
+  Lexer.Advance();
   if (!IsOperator(Lexer.Tok().GetType()))
     return EndIncomplete(true);
   _Middle = Lexer.Tok();
 
   if (!Lexer.Peek())
   {
-    Lexer.NextToken();
+    Lexer.Advance();
     return EndIncomplete(false);
   }
   if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     return EndIncomplete(false);
-  Lexer.NextToken();
+  Lexer.Advance();
   if (BeginsWithPrefix(Lexer.Tok()))
     _Right = ResolveAdvancedStatement();
   else
@@ -323,7 +323,7 @@ bool CReader::ReadStatement(bool bStrict)
 
 bool CReader::ReadNextToken()
 {
-  if (!_pLexer->NextToken())
+  if (!_pLexer->Advance())
   {
     _Right = LexerToken(LEXER_TOKEN_END_OF_INPUT, "");
     return false;
@@ -337,13 +337,13 @@ bool CReader::NextInBlock()
 {
   if (!_pLexer->Peek())
   {
-    _pLexer->NextToken();
+    _pLexer->Advance();
     AddError("Expected closing brace");
     return false;
   }
   if (_pLexer->Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
   {
-    _pLexer->NextToken();
+    _pLexer->Advance();
     return false;
   }
   return true;
@@ -404,22 +404,22 @@ void CReader::DefineConstant()
   // "=" and the value; a "}" in their place stays for the block it closes.
   if (!Lexer.Peek())
   {
-    Lexer.NextToken();
+    Lexer.Advance();
     return;
   }
   if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     return;
-  Lexer.NextToken();
+  Lexer.Advance();
   if (Lexer.Tok().GetType() != LEXER_TOKEN_EQUALS)
     return;
   if (!Lexer.Peek())
   {
-    Lexer.NextToken();
+    Lexer.Advance();
     return;
   }
   if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     return;
-  Lexer.NextToken();
+  Lexer.Advance();
   Constant._Value = BeginsWithPrefix(Lexer.Tok()) ? ResolveAdvancedStatement() : Lexer.Tok();
   _Constants.PushBack(std::move(Constant));
 }
@@ -634,17 +634,17 @@ void CReader::ReadColor(float& fRed, float& fGreen, float& fBlue)
   {
     if (!Lexer.Peek())
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       return false;
     }
     if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     {
       if (bReportEarlyEnd)
         ReportMalformedToken();
-      Lexer.NextToken();
+      Lexer.Advance();
       return false;
     }
-    Lexer.NextToken();
+    Lexer.Advance();
     ResolveCurrentToken();
     return true;
   };
@@ -654,7 +654,7 @@ void CReader::ReadColor(float& fRed, float& fGreen, float& fBlue)
   {
     if (!Lexer.Peek())
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       Store();
       return;
     }
@@ -666,7 +666,7 @@ void CReader::ReadColor(float& fRed, float& fGreen, float& fBlue)
       Store();
       return;
     }
-    Lexer.NextToken();
+    Lexer.Advance();
   }
   else if (nForm != LEXER_TOKEN_OPEN_BRACE)
   {
@@ -740,13 +740,13 @@ bool CReader::ReadBlob(CBlob& Blob)
   {
     if (!Lexer.Peek())
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       AddError("Expected closing brace");
       return false;
     }
     if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       break;
     }
     ReadNextToken();
@@ -782,7 +782,7 @@ bool CReader::ReadIntPoint(int32_t pXY[2])
   int32_t nValue = 0;
   for (const int32_t nExpected : aSteps)
   {
-    if (!Lexer.NextToken())
+    if (!Lexer.Advance())
       return false;
     ResolveCurrentToken();
     const int32_t nType = Lexer.Tok().GetType();
@@ -905,16 +905,16 @@ void CReader::SkipValue()
   {
     if (!Lexer.Peek())
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       return;
     }
     if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       --nLevel;
       continue;
     }
-    if (!Lexer.NextToken())
+    if (!Lexer.Advance())
       return;
     ResolveCurrentToken();
     if (Lexer.Tok().GetType() != LEXER_TOKEN_OPEN_BRACE)
@@ -936,7 +936,7 @@ bool CReader::SkipBlock()
     return false;
   CLexer& Lexer = *_pLexer;
   int64_t nOpen = 1;
-  while (nOpen > 0 && Lexer.NextToken())
+  while (nOpen > 0 && Lexer.Advance())
   {
     const int32_t nType = Lexer.Tok().GetType();
     if (nType == LEXER_TOKEN_OPEN_BRACE)
@@ -951,7 +951,7 @@ bool CReader::SkipToBlockEnd()
 {
   CLexer& Lexer = *_pLexer;
   int64_t nOpen = 0;
-  while (Lexer.NextToken())
+  while (Lexer.Advance())
   {
     const int32_t nType = Lexer.Tok().GetType();
     if (nType == LEXER_TOKEN_OPEN_BRACE)
