@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -61,13 +60,6 @@ uint64_t LoadLittleEndian(const uint8_t* pBytes, int32_t nBytes)
   return nValue;
 }
 
-template <typename T>
-void SetDecimalToken(LexerToken& Token, int32_t nType, T nValue)
-{
-  char aText[24];
-  const std::to_chars_result Result = std::to_chars(aText, aText + sizeof(aText), nValue);
-  Token.Set(nType, aText, static_cast<int32_t>(Result.ptr - aText));
-}
 } // namespace
 
 bool IsBinaryKeyCode(int32_t nCode)
@@ -342,28 +334,30 @@ void CBinLexer::SetKeyToken(int32_t nCode)
 
 void CBinLexer::SetNumberToken(int32_t nCode, uint64_t nValue)
 {
+  // Numbers stay numbers: their text is written only when it is asked for.
   switch (nCode)
   {
   case LEXER_TOKEN_NUMBER:
-    SetDecimalToken(_Token, LEXER_TOKEN_NUMBER, static_cast<int32_t>(static_cast<uint32_t>(nValue)));
+    _Token.SetNumber(LEXER_TOKEN_NUMBER, ETokenNumber::Signed,
+                     static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(nValue)))));
     break;
   case LEXER_TOKEN_FIXED_POINT:
-    _Token.Set(LEXER_TOKEN_FIXED_POINT,
-               CFixedPoint::FromRaw(static_cast<int32_t>(static_cast<uint32_t>(nValue))).ToString());
+    _Token.SetNumber(LEXER_TOKEN_FIXED_POINT, ETokenNumber::FixedPoint,
+                     static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(nValue)))));
     break;
   case LEXER_TOKEN_BOOL:
     _Token.Set(LEXER_TOKEN_BOOL, nValue != 0 ? "yes" : "no");
     break;
   case LEXER_TOKEN_UNSIGNED:
     // Read back as a plain number, which every conversion takes.
-    SetDecimalToken(_Token, LEXER_TOKEN_NUMBER, static_cast<uint32_t>(nValue));
+    _Token.SetNumber(LEXER_TOKEN_NUMBER, ETokenNumber::Signed, nValue & 0xFFFFFFFFu);
     break;
   case LEXER_TOKEN_LONG_FLOAT:
-    SetDecimalToken(_Token, LEXER_TOKEN_LONG_FLOAT, static_cast<int64_t>(nValue));
+    _Token.SetNumber(LEXER_TOKEN_LONG_FLOAT, ETokenNumber::Signed, nValue);
     break;
   case LEXER_TOKEN_UNUM64:
   default:
-    SetDecimalToken(_Token, LEXER_TOKEN_UNUM64, nValue);
+    _Token.SetNumber(LEXER_TOKEN_UNUM64, ETokenNumber::Unsigned, nValue);
     break;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -152,9 +153,21 @@ LexerToken& LexerToken::operator=(LexerToken&& Other) noexcept
 
 void LexerToken::CopyFrom(const LexerToken& Other)
 {
+  if (this == &Other)
+    return;
   _nType = Other._nType;
   _bQuoted = Other._bQuoted;
-  if (this != &Other && Other._pHeap == nullptr && _pHeap == nullptr && Other._nLength + 2 <= MAX_TOKEN_SIZE)
+  _eNumber = Other._eNumber;
+  _nNumberBits = Other._nNumberBits;
+  if (Other._bTextPending)
+  {
+    // The number alone: the copy writes its own text when asked.
+    FreeHeapText();
+    _bTextPending = true;
+    return;
+  }
+  _bTextPending = false;
+  if (Other._pHeap == nullptr && _pHeap == nullptr && Other._nLength + 2 <= MAX_TOKEN_SIZE)
     [[likely]]
   {
     // From inside to inside: whole blocks, as both buffers are the same size.
@@ -163,11 +176,16 @@ void LexerToken::CopyFrom(const LexerToken& Other)
     return;
   }
   SetText(Other.GetData(), Other._nLength);
+  _eNumber = Other._eNumber;
 }
 
 void LexerToken::TakeFrom(LexerToken& Other)
 {
-  if (Other._pHeap != nullptr)
+  if (Other._bTextPending)
+  {
+    FreeHeapText();
+  }
+  else if (Other._pHeap != nullptr)
   {
     delete[] _pHeap;
     _pHeap = Other._pHeap;
@@ -187,8 +205,65 @@ void LexerToken::TakeFrom(LexerToken& Other)
   }
   _nType = Other._nType;
   _bQuoted = Other._bQuoted;
+  _eNumber = Other._eNumber;
+  _nNumberBits = Other._nNumberBits;
+  _bTextPending = Other._bTextPending;
+  Other._eNumber = ETokenNumber::None;
+  Other._bTextPending = false;
   Other._nLength = 0;
   Other._aInline[0] = '\0';
+}
+
+void LexerToken::FreeHeapText()
+{
+  delete[] _pHeap;
+  _pHeap = nullptr;
+  _nHeapCapacity = 0;
+}
+
+void LexerToken::SetNumber(int32_t nType, ETokenNumber eNumber, uint64_t nBits)
+{
+  _nType = nType;
+  _bQuoted = false;
+  _eNumber = eNumber;
+  _nNumberBits = nBits;
+  _bTextPending = eNumber != ETokenNumber::None;
+  // The number's text always fits inside.
+  if (_pHeap != nullptr)
+    FreeHeapText();
+  if (!_bTextPending)
+    SetText("", 0);
+}
+
+void LexerToken::WriteNumberText() const
+{
+  char* pEnd = _aInline;
+  switch (_eNumber)
+  {
+  case ETokenNumber::Signed:
+    pEnd = std::to_chars(_aInline, _aInline + MAX_TOKEN_SIZE, static_cast<int64_t>(_nNumberBits)).ptr;
+    break;
+  case ETokenNumber::Unsigned:
+    pEnd = std::to_chars(_aInline, _aInline + MAX_TOKEN_SIZE, _nNumberBits).ptr;
+    break;
+  case ETokenNumber::FixedPoint:
+    // The writer gives the position after its terminating zero.
+    pEnd = WriteFixedPointText(_aInline, CFixedPoint::FromRaw(static_cast<int32_t>(_nNumberBits)), -1) - 1;
+    break;
+  case ETokenNumber::None:
+    break;
+  }
+  _nLength = static_cast<int32_t>(pEnd - _aInline);
+  _aInline[_nLength] = '\0';
+  _aInline[_nLength + 1] = '\0';
+  _bTextPending = false;
+}
+
+void LexerToken::PrepareTextEdit()
+{
+  if (_bTextPending)
+    WriteNumberText();
+  _eNumber = ETokenNumber::None;
 }
 
 void LexerToken::Set(int32_t nType, const char* pszText)
@@ -212,6 +287,8 @@ void LexerToken::SetPadded(int32_t nType, const char* pText, int32_t nLength)
 {
   _nType = nType;
   _bQuoted = false;
+  _eNumber = ETokenNumber::None;
+  _bTextPending = false;
   if (nLength + 2 > MAX_TOKEN_SIZE || _pHeap != nullptr)
   {
     SetText(pText, nLength);
@@ -228,6 +305,8 @@ void LexerToken::SetPadded(int32_t nType, const char* pText, int32_t nLength)
 // below moves it before the old buffer is freed.
 void LexerToken::SetText(const char* pText, int32_t nLength)
 {
+  _eNumber = ETokenNumber::None;
+  _bTextPending = false;
   if (nLength + 2 <= MAX_TOKEN_SIZE && _pHeap == nullptr) [[likely]]
   {
     MoveText(_aInline, pText, nLength);
@@ -296,12 +375,15 @@ void LexerToken::Reserve(int32_t nLength)
 
 void LexerToken::ClearText()
 {
+  _eNumber = ETokenNumber::None;
+  _bTextPending = false;
   _nLength = 0;
   GetData()[0] = '\0';
 }
 
 void LexerToken::AppendChar(char c)
 {
+  PrepareTextEdit();
   Reserve(_nLength + 1);
   char* pData = GetData();
   pData[_nLength] = c;
@@ -313,6 +395,7 @@ void LexerToken::AppendText(const char* pText, int32_t nLength)
 {
   if (nLength <= 0)
     return;
+  PrepareTextEdit();
   const char* pData = GetData();
   if (pText >= pData && pText < pData + _nLength + 1)
   {
@@ -330,6 +413,7 @@ void LexerToken::AppendText(const char* pText, int32_t nLength)
 
 void LexerToken::SetCharAt(int32_t nIndex, char c)
 {
+  PrepareTextEdit();
   QOR_ASSERT(nIndex >= 0 && nIndex < _nLength);
   if (nIndex < 0 || nIndex >= _nLength)
     return;
@@ -338,6 +422,7 @@ void LexerToken::SetCharAt(int32_t nIndex, char c)
 
 void LexerToken::TruncateText(int32_t nLength)
 {
+  PrepareTextEdit();
   QOR_ASSERT(nLength >= 0 && nLength <= _nLength);
   if (nLength < 0 || nLength >= _nLength)
     return;
@@ -372,9 +457,9 @@ bool LexerToken::IsYes() const
 
 bool LexerToken::IsDigits() const
 {
+  const char* pszText = GetString();
   if (_nLength == 0)
     return false;
-  const char* pszText = GetString();
   for (int32_t i = 0; i < _nLength; ++i)
     if (pszText[i] < '0' || pszText[i] > '9')
       return false;
@@ -540,6 +625,6 @@ bool LexerToken::ToBool(bool& bValue) const
 
 bool LexerToken::ToString(CString& sValue) const
 {
-  sValue = CString(GetString(), _nLength);
+  sValue = CString(GetString(), GetLength());
   return true;
 }

@@ -19,6 +19,11 @@
 // conversions (ToInt, ToFixedPoint ...) answer false when the text does not
 // convert, and the reader turns that into "Malformed token".
 //
+// A token made from a number (SetNumber: the binary lexer's number records)
+// keeps the number besides its text, and writes the text only when it is
+// first asked for; the reader converts the number itself, to what it would
+// read from the text. Any change of the text drops the number.
+//
 // Not synchronised: a token belongs to one thread at a time.
 
 #include "qor_core/fixed.h"
@@ -67,6 +72,18 @@ constexpr int MAX_TOKEN_SIZE = 256;
 // in whole blocks, and the bytes past the text are never used.
 constexpr int32_t TOKEN_TEXT_PADDING = 32;
 
+// The number a token was made from, and the text it stands for.
+enum class ETokenNumber : uint8_t
+{
+  None,
+  // An int64: its decimal digits.
+  Signed,
+  // A uint64: its decimal digits.
+  Unsigned,
+  // A CFixedPoint raw value: CFixedPoint::ToString ("1.5", "2", "-0.25").
+  FixedPoint,
+};
+
 class LexerToken
 {
 public:
@@ -104,6 +121,12 @@ public:
   // As Set, for a text with TOKEN_TEXT_PADDING readable bytes behind it that
   // does not lie in this token.
   void SetPadded(int32_t nType, const char* pText, int32_t nLength);
+  // Type and number (an int64, a uint64 or a CFixedPoint raw value in nBits);
+  // the text is the number's, written when it is asked for.
+  void SetNumber(int32_t nType, ETokenNumber eNumber, uint64_t nBits);
+  ETokenNumber GetNumberKind() const { return _eNumber; }
+  // The bits SetNumber was given, while the kind is not None.
+  uint64_t GetNumberBits() const { return _nNumberBits; }
 
   int32_t GetType() const { return _nType; }
   int32_t GetToken() const { return _nType; }
@@ -113,8 +136,18 @@ public:
   void SetQuoted(bool bQuoted) { _bQuoted = bQuoted; }
 
   // The text, zero-terminated; "" for a token that never had one.
-  const char* GetString() const { return GetData(); }
-  int32_t GetLength() const { return _nLength; }
+  const char* GetString() const
+  {
+    if (_bTextPending)
+      WriteNumberText();
+    return GetData();
+  }
+  int32_t GetLength() const
+  {
+    if (_bTextPending)
+      WriteNumberText();
+    return _nLength;
+  }
   // False once the text needed a heap buffer.
   bool IsTextInline() const { return _pHeap == nullptr; }
 
@@ -159,14 +192,25 @@ private:
   void Reserve(int32_t nLength);
   void CopyFrom(const LexerToken& Other);
   void TakeFrom(LexerToken& Other);
+  // The number's text, inside the token; the number stays.
+  void WriteNumberText() const;
+  // Before an edit of the text: the text written, the number dropped.
+  void PrepareTextEdit();
+  void FreeHeapText();
 
   int32_t _nType = 0;
   bool _bQuoted = false;
-  int32_t _nLength = 0;
+  ETokenNumber _eNumber = ETokenNumber::None;
+  // The number's text is not written yet (the token's text fields are then
+  // not used): written by the first reader of the text, which is why they
+  // may change in a const token.
+  mutable bool _bTextPending = false;
+  uint64_t _nNumberBits = 0;
+  mutable int32_t _nLength = 0;
   // The text once it no longer fits inside, and the size of that buffer.
   char* _pHeap = nullptr;
   int32_t _nHeapCapacity = 0;
   // Characters, then at least one zero byte, while the text fits here; the
   // places behind the terminator are never read.
-  char _aInline[MAX_TOKEN_SIZE];
+  mutable char _aInline[MAX_TOKEN_SIZE];
 };

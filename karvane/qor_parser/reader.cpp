@@ -26,7 +26,8 @@ bool IsOperator(int32_t nType)
 
 bool BeginsWithPrefix(const LexerToken& Token)
 {
-  return Token.GetString()[0] == ADVANCED_STATEMENT_PREFIX;
+  // A number's text never does (and is not written to find out).
+  return Token.GetNumberKind() == ETokenNumber::None && Token.GetString()[0] == ADVANCED_STATEMENT_PREFIX;
 }
 
 void LogErrorLine(const char* pszFile, int32_t nLine, const CString& sText)
@@ -78,17 +79,44 @@ bool ReadPlainWholeNumber(const char* pszText, int nBase, int64_t& nValue)
   return true;
 }
 
+// The whole number that the number a token was made from stands for, as the
+// C library reads it from the token's text: the number itself, the whole
+// part (cut) of a fixed-point value; bBeyond for a uint64 past the int64
+// range, which the library reads as beyond it. False for a token without a
+// number.
+bool GetWholeNumberOf(const LexerToken& Token, int64_t& nValue, bool& bBeyond)
+{
+  const uint64_t nBits = Token.GetNumberBits();
+  switch (Token.GetNumberKind())
+  {
+  case ETokenNumber::Signed:
+    nValue = static_cast<int64_t>(nBits);
+    return true;
+  case ETokenNumber::Unsigned:
+    bBeyond = nBits > static_cast<uint64_t>(INT64_MAX);
+    nValue = bBeyond ? INT64_MAX : static_cast<int64_t>(nBits);
+    return true;
+  case ETokenNumber::FixedPoint:
+    nValue = static_cast<int32_t>(nBits) / 1000;
+    return true;
+  case ETokenNumber::None:
+    break;
+  }
+  return false;
+}
+
 // Reads a whole number the way the token conversions do ("%d" and "%u" in
 // base 10, "%i" in base 0), but tells a value beyond nMin .. nMax apart
 // instead of keeping some of its bits. Out of range, the value is clamped to
 // nClampMin .. nClampMax.
-ENumberText ReadWholeNumber(const char* pszText, int nBase, int64_t nMin, int64_t nMax, int64_t nClampMin,
+ENumberText ReadWholeNumber(const LexerToken& Token, int nBase, int64_t nMin, int64_t nMax, int64_t nClampMin,
                             int64_t nClampMax, int64_t& nValue)
 {
   int64_t nPlain = 0;
-  if (ReadPlainWholeNumber(pszText, nBase, nPlain))
+  bool bBeyond = false;
+  if (GetWholeNumberOf(Token, nPlain, bBeyond) || ReadPlainWholeNumber(Token.GetString(), nBase, nPlain))
   {
-    if (nPlain < nMin || nPlain > nMax)
+    if (bBeyond || nPlain < nMin || nPlain > nMax)
     {
       nValue = nPlain < 0 ? nClampMin : nClampMax;
       return NUMBER_OUT_OF_RANGE;
@@ -96,6 +124,7 @@ ENumberText ReadWholeNumber(const char* pszText, int nBase, int64_t nMin, int64_
     nValue = nPlain;
     return NUMBER_OK;
   }
+  const char* pszText = Token.GetString();
   errno = 0;
   char* pszEnd = nullptr;
   const long long n = std::strtoll(pszText, &pszEnd, nBase);
@@ -156,12 +185,15 @@ bool ReadPlainFixedPoint(const char* pszText, int32_t& nRaw)
 
 // Signed n-bit values in decimal; a hexadecimal or octal text may also give
 // the unsigned n-bit bit pattern (0xFFFFFFFF is -1 for an int32).
-ENumberText ReadSignedBits(const char* pszText, int nBase, int nBits, int64_t& nValue)
+ENumberText ReadSignedBits(const LexerToken& Token, int nBase, int nBits, int64_t& nValue)
 {
   const int64_t nMin = -(int64_t{1} << (nBits - 1));
   const int64_t nMax = (int64_t{1} << (nBits - 1)) - 1;
-  const int64_t nPatternMax = nBase == 0 && HasRadixPrefix(pszText) ? (int64_t{1} << nBits) - 1 : nMax;
-  const ENumberText eResult = ReadWholeNumber(pszText, nBase, nMin, nPatternMax, nMin, nMax, nValue);
+  // The text of a number has no radix prefix.
+  const bool bPattern =
+      nBase == 0 && Token.GetNumberKind() == ETokenNumber::None && HasRadixPrefix(Token.GetString());
+  const int64_t nPatternMax = bPattern ? (int64_t{1} << nBits) - 1 : nMax;
+  const ENumberText eResult = ReadWholeNumber(Token, nBase, nMin, nPatternMax, nMin, nMax, nValue);
   if (eResult == NUMBER_OK && nValue > nMax)
     nValue -= int64_t{1} << nBits;
   return eResult;
@@ -169,11 +201,11 @@ ENumberText ReadSignedBits(const char* pszText, int nBase, int nBits, int64_t& n
 
 // Unsigned n-bit values; a negative value down to the signed minimum is
 // taken as its bit pattern, as "%u" takes -1.
-ENumberText ReadUnsignedBits(const char* pszText, int nBits, int64_t& nValue)
+ENumberText ReadUnsignedBits(const LexerToken& Token, int nBits, int64_t& nValue)
 {
   const int64_t nMax = (int64_t{1} << nBits) - 1;
   const ENumberText eResult =
-      ReadWholeNumber(pszText, 10, -(int64_t{1} << (nBits - 1)), nMax, 0, nMax, nValue);
+      ReadWholeNumber(Token, 10, -(int64_t{1} << (nBits - 1)), nMax, 0, nMax, nValue);
   if (eResult == NUMBER_OK && nValue < 0)
     nValue += int64_t{1} << nBits;
   return eResult;
@@ -429,7 +461,7 @@ void CReader::DefineConstant()
 bool CReader::ReadInt8(int8_t& nValue)
 {
   int64_t n = 0;
-  const ENumberText eResult = ReadSignedBits(_Right.GetString(), 10, 8, n);
+  const ENumberText eResult = ReadSignedBits(_Right, 10, 8, n);
   nValue = static_cast<int8_t>(n);
   return eResult == NUMBER_OK || ReportMalformedToken();
 }
@@ -437,7 +469,7 @@ bool CReader::ReadInt8(int8_t& nValue)
 bool CReader::ReadInt16(int16_t& nValue)
 {
   int64_t n = 0;
-  const ENumberText eResult = ReadSignedBits(_Right.GetString(), 10, 16, n);
+  const ENumberText eResult = ReadSignedBits(_Right, 10, 16, n);
   nValue = static_cast<int16_t>(n);
   return eResult == NUMBER_OK || ReportMalformedToken();
 }
@@ -445,7 +477,7 @@ bool CReader::ReadInt16(int16_t& nValue)
 bool CReader::ReadUInt16(uint16_t& nValue)
 {
   int64_t n = 0;
-  const ENumberText eResult = ReadUnsignedBits(_Right.GetString(), 16, n);
+  const ENumberText eResult = ReadUnsignedBits(_Right, 16, n);
   nValue = static_cast<uint16_t>(n);
   return eResult == NUMBER_OK || ReportMalformedToken();
 }
@@ -453,7 +485,7 @@ bool CReader::ReadUInt16(uint16_t& nValue)
 bool CReader::ReadInt(int32_t& nValue)
 {
   int64_t n = 0;
-  const ENumberText eResult = ReadSignedBits(_Right.GetString(), 0, 32, n);
+  const ENumberText eResult = ReadSignedBits(_Right, 0, 32, n);
   nValue = static_cast<int32_t>(n);
   return eResult == NUMBER_OK || ReportMalformedToken();
 }
@@ -461,7 +493,7 @@ bool CReader::ReadInt(int32_t& nValue)
 bool CReader::ReadUnsigned(uint32_t& nValue)
 {
   int64_t n = 0;
-  const ENumberText eResult = ReadUnsignedBits(_Right.GetString(), 32, n);
+  const ENumberText eResult = ReadUnsignedBits(_Right, 32, n);
   nValue = static_cast<uint32_t>(n);
   return eResult == NUMBER_OK || ReportMalformedToken();
 }
@@ -486,17 +518,35 @@ bool CReader::ReadFloat(float& fValue)
 
 bool CReader::ReadFixedPoint(CFixedPoint& Value)
 {
-  int32_t nPlain = 0;
-  if (ReadPlainFixedPoint(_Right.GetString(), nPlain))
+  if (_Right.GetNumberKind() == ETokenNumber::FixedPoint)
   {
-    Value = CFixedPoint::FromRaw(nPlain);
+    // Its text reads back to the same raw value.
+    Value = CFixedPoint::FromRaw(static_cast<int32_t>(_Right.GetNumberBits()));
     return true;
   }
   // The whole part decides the range: 2147483 is the largest whole value,
   // and only at that magnitude can the decimals overflow.
   constexpr int64_t MAX_WHOLE = INT32_MAX / 1000;
   int64_t nWhole = 0;
-  const ENumberText eWhole = ReadWholeNumber(_Right.GetString(), 0, -MAX_WHOLE, MAX_WHOLE, -MAX_WHOLE, MAX_WHOLE,
+  bool bBeyond = false;
+  if (GetWholeNumberOf(_Right, nWhole, bBeyond))
+  {
+    // A whole number: its text has no decimals.
+    if (!bBeyond && nWhole >= -MAX_WHOLE && nWhole <= MAX_WHOLE)
+    {
+      Value = CFixedPoint::FromRaw(static_cast<int32_t>(nWhole * 1000));
+      return true;
+    }
+    Value = CFixedPoint::FromRaw(nWhole < 0 ? INT32_MIN : INT32_MAX);
+    return ReportMalformedToken();
+  }
+  int32_t nPlain = 0;
+  if (ReadPlainFixedPoint(_Right.GetString(), nPlain))
+  {
+    Value = CFixedPoint::FromRaw(nPlain);
+    return true;
+  }
+  const ENumberText eWhole = ReadWholeNumber(_Right, 0, -MAX_WHOLE, MAX_WHOLE, -MAX_WHOLE, MAX_WHOLE,
                                              nWhole);
   if (eWhole == NUMBER_MISSING)
   {
@@ -527,7 +577,7 @@ bool CReader::ReadPreciseFixedPoint(CPreciseFixedPoint& Value)
   {
     // The binary form carries the raw value.
     int64_t nRaw = 0;
-    const ENumberText eResult = ReadWholeNumber(_Right.GetString(), 10, INT64_MIN, INT64_MAX, INT64_MIN,
+    const ENumberText eResult = ReadWholeNumber(_Right, 10, INT64_MIN, INT64_MAX, INT64_MIN,
                                                 INT64_MAX, nRaw);
     Value = CPreciseFixedPoint::FromRaw(nRaw);
     return eResult == NUMBER_OK || ReportMalformedToken();
@@ -544,7 +594,7 @@ bool CReader::ReadPreciseFixedPoint(CPreciseFixedPoint& Value)
   constexpr int64_t MAX_WHOLE = (int64_t{1} << 48) - 1;
   int64_t nWhole = 0;
   const ENumberText eWhole =
-      ReadWholeNumber(_Right.GetString(), 10, MIN_WHOLE, MAX_WHOLE, INT64_MIN, INT64_MAX, nWhole);
+      ReadWholeNumber(_Right, 10, MIN_WHOLE, MAX_WHOLE, INT64_MIN, INT64_MAX, nWhole);
   if (eWhole == NUMBER_OUT_OF_RANGE)
   {
     Value = CPreciseFixedPoint::FromRaw(nWhole);
@@ -563,6 +613,19 @@ bool CReader::ReadPreciseFixedPoint(CPreciseFixedPoint& Value)
 
 bool CReader::ReadUInt64(uint64_t& nValue)
 {
+  int64_t nWhole = 0;
+  bool bBeyond = false;
+  if (_Right.GetNumberKind() == ETokenNumber::Unsigned)
+  {
+    nValue = _Right.GetNumberBits();
+    return true;
+  }
+  if (GetWholeNumberOf(_Right, nWhole, bBeyond))
+  {
+    // As the library reads a negative number: its two's complement.
+    nValue = static_cast<uint64_t>(nWhole);
+    return true;
+  }
   const char* pszText = _Right.GetString();
   errno = 0;
   char* pszEnd = nullptr;

@@ -1,11 +1,13 @@
 #include "qor_parser/reader.h"
 
+#include "qor_parser/binarylexer.h"
 #include "qor_parser/lexer.h"
 #include "qor_parser/qor_parser.h"
 #include "script_fixture.h"
 #include "support/assert_capture.h"
 
 #include "qor_core/blob.h"
+#include "qor_core/memoryfile.h"
 #include "qor_core/qorcircularbuffer.h"
 #include "qor_core/qorstringpool.h"
 
@@ -399,6 +401,100 @@ TEST_CASE("Number conversions read every short text as the C library does", "[re
         REQUIRE(Read.GetRaw() == Token.GetRaw());
     }
     Reader.ClearErrors();
+  }
+}
+
+namespace
+{
+// Every value conversion of the statement "zq = <value>" that Reader holds:
+// its result, the value, and the errors recorded (message and token).
+std::vector<std::string> ConvertEveryWay(CReader& Reader)
+{
+  std::vector<std::string> Results;
+  const auto Add = [&](const char* pszName, bool bResult, const auto& Value)
+  {
+    std::string sResult = std::string(pszName) + (bResult ? " ok " : " no ") + std::to_string(Value);
+    for (const SReaderError& Error : Reader.GetErrors())
+      sResult += " / " + Error._sMessage.GetStdString() + ": " + Error._sText.GetStdString();
+    Results.push_back(sResult);
+    Reader.ClearErrors();
+  };
+  int8_t n8 = 0;
+  Add("int8", Reader.ReadInt8(n8), n8);
+  int16_t n16 = 0;
+  Add("int16", Reader.ReadInt16(n16), n16);
+  uint16_t nU16 = 0;
+  Add("uint16", Reader.ReadUInt16(nU16), nU16);
+  int32_t n32 = 0;
+  Add("int", Reader.ReadInt(n32), n32);
+  uint32_t nU32 = 0;
+  Add("unsigned", Reader.ReadUnsigned(nU32), nU32);
+  uint64_t nU64 = 0;
+  Add("uint64", Reader.ReadUInt64(nU64), nU64);
+  float f = 0.0f;
+  Add("float", Reader.ReadFloat(f), f);
+  CFixedPoint Fixed;
+  Add("fixed", Reader.ReadFixedPoint(Fixed), Fixed.GetRaw());
+  CPreciseFixedPoint Precise;
+  Add("precise", Reader.ReadPreciseFixedPoint(Precise), Precise.GetRaw());
+  bool b = false;
+  Add("bool", Reader.ReadBool(b), b);
+  CString s;
+  Add("string", Reader.ReadString(s), s.GetLength());
+  Results.push_back(s.GetStdString());
+  return Results;
+}
+} // namespace
+
+TEST_CASE("Numbers of binary records convert as their texts do", "[reader]")
+{
+  // The binary lexer hands its numbers over as numbers, and the reader
+  // converts them without their text: every conversion must give what it
+  // gives for a token of the same type and text.
+  struct SRecord
+  {
+    int nCode;
+    int nBytes;
+    uint64_t nValue;
+  };
+  std::vector<SRecord> Records;
+  for (const int64_t n : {0LL, 1LL, -1LL, 127LL, 128LL, -129LL, 32767LL, 65535LL, -32769LL, 999999LL, 1000000LL,
+                          2147483LL, 2147484LL, -2147483LL, -2147484LL, 2147483647LL, -2147483648LL})
+    Records.push_back({LEXER_TOKEN_NUMBER, 4, static_cast<uint64_t>(n) & 0xFFFFFFFFu});
+  for (const uint64_t n : {0ULL, 1ULL, 2147483647ULL, 2147483648ULL, 4294967295ULL})
+    Records.push_back({LEXER_TOKEN_UNSIGNED, 4, n});
+  for (const int64_t n : {0LL, 1LL, -1LL, 500LL, -500LL, 1500LL, -250LL, -999LL, -1000LL, 999999999LL,
+                          2147483647LL, -2147483648LL})
+    Records.push_back({LEXER_TOKEN_FIXED_POINT, 4, static_cast<uint64_t>(n) & 0xFFFFFFFFu});
+  for (const int64_t n : std::vector<int64_t>{0, 40960, -40960, INT64_MAX, INT64_MIN})
+    Records.push_back({LEXER_TOKEN_LONG_FLOAT, 8, static_cast<uint64_t>(n)});
+  for (const uint64_t n :
+       std::vector<uint64_t>{0, 1, static_cast<uint64_t>(INT64_MAX), static_cast<uint64_t>(INT64_MAX) + 1, UINT64_MAX})
+    Records.push_back({LEXER_TOKEN_UNUM64, 8, n});
+
+  for (const SRecord& Record : Records)
+  {
+    INFO("record " << Record.nCode << " value " << Record.nValue);
+    // zq (a string record), =, the number.
+    std::string sBytes = {15, 0, 2, 0, 'z', 'q', 1, 0, static_cast<char>(Record.nCode & 0xFF),
+                          static_cast<char>(Record.nCode >> 8)};
+    for (int i = 0; i < Record.nBytes; ++i)
+      sBytes += static_cast<char>((Record.nValue >> (8 * i)) & 0xFF);
+    CMemoryFile File(sBytes.data(), static_cast<int32_t>(sBytes.size()), 0, OPEN_READ, false);
+    CBinLexer Lexer(&File, false);
+    CReader Reader(&Lexer);
+    REQUIRE(Reader.ReadStatement(true));
+    REQUIRE(Reader.GetRight().GetNumberKind() != ETokenNumber::None);
+    const std::vector<std::string> FromNumber = ConvertEveryWay(Reader);
+
+    const LexerToken& Number = Reader.GetRight();
+    CListLexer TextLexer({LexerToken(LEXER_TOKEN_STRING, "zq"), LexerToken(LEXER_TOKEN_EQUALS, "="),
+                          LexerToken(Number.GetType(), Number.GetString())},
+                         true);
+    CReader TextReader(&TextLexer);
+    REQUIRE(TextReader.ReadStatement(true));
+    REQUIRE(TextReader.GetRight().GetNumberKind() == ETokenNumber::None);
+    CHECK(ConvertEveryWay(TextReader) == FromNumber);
   }
 }
 
