@@ -20,6 +20,8 @@
 // CLexer derives from CTokenNames, so code writes CLexer::FindTokenByName and
 // friends.
 
+#include "qor_parser/tokennameindex.h"
+
 #include "qor_core/text.h"
 
 #include <cstdint>
@@ -35,10 +37,20 @@ public:
   // The id of a name, case ignored (ASCII letters), or nDefault. The form
   // with a length takes names that are not zero-terminated.
   static int32_t FindTokenByName(const char* pszName, int32_t nDefault);
-  static int32_t FindTokenByName(const char* pName, int32_t nLength, int32_t nDefault);
+  static int32_t FindTokenByName(const char* pName, int32_t nLength, int32_t nDefault)
+  {
+    if (pName == nullptr || nLength < 0)
+      return nDefault;
+    return GetNameIndex().Find(CFoldedName(pName, nLength, false), nDefault);
+  }
   // The same for a name with TOKEN_TEXT_PADDING readable bytes behind it
   // (lexertoken.h): what a lexer looks up straight from its buffer.
-  static int32_t FindTokenByPaddedName(const char* pName, int32_t nLength, int32_t nDefault);
+  static int32_t FindTokenByPaddedName(const char* pName, int32_t nLength, int32_t nDefault)
+  {
+    if (pName == nullptr || nLength < 0)
+      return nDefault;
+    return GetNameIndex().Find(CFoldedName(pName, nLength, true), nDefault);
+  }
   // FindTokenByName(sName, 0).
   static int32_t GetTokenId(const CString& sName);
   // As GetTokenId; logs "Tried to get dynamic token that does not exist: %s"
@@ -52,6 +64,9 @@ public:
   // without one. An id beyond the last dynamic token (or negative) reports
   // and gives "".
   static const CString& GetTokenText(int32_t nToken);
+
+  // The index behind FindTokenByName, built with the tables.
+  static const CTokenNameIndex& GetNameIndex();
 
   // The largest id of the generated table (19999).
   static int32_t GetHighestKeywordId();
