@@ -3,7 +3,7 @@
 
 The data file holds one row per line, "<id> <keyword>", in ascending id order.
 Run it after editing the data file and commit all three files; the build never
-runs it, and tests/generated/tavo_tokens_tests.cpp checks that the committed
+runs it, and tests/qor_parser/tavo_tokens_tests.cpp checks that the committed
 table matches the data.
 
     python3 build/gen_tokens.py [--check]

@@ -28,6 +28,17 @@ if(KARVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(KARVANE_SANITIZE_THREAD)
+  if(KARVANE_SANITIZE)
+    message(FATAL_ERROR "the thread sanitizer does not combine with the address sanitizer: build them apart")
+  endif()
+  # Races are reported against scripts/tsan-suppressions.txt (scripts/test
+  # --thread), which leaves out the uninstrumented system oneTBB only.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  add_compile_definitions(TBB_USE_PROFILING_TOOLS=2)
+endif()
+
 if(KARVANE_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

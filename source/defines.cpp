@@ -1,8 +1,12 @@
 #include "defines.h"
 
+#include "defines_ai.h"
+#include "defines_game.h"
 #include "defines_linearcolor.h"
+#include "defines_military.h"
 #include "defines_registry.h"
 #include "gamedate.h"
+#include "gamelogcategories.h"
 #include "intel/countryintelinstance.h"
 
 #include "karvanelib/color.h"
@@ -23,9 +27,6 @@
 
 namespace
 {
-// The game's log category, registered as "Game".
-constexpr int32_t LOG_GAME_CATEGORY = 65539;
-
 int GetGlobalDefinesTable(lua_State* pState)
 {
   lua_getglobal(pState, "NDefines");
@@ -184,6 +185,10 @@ void LoadDefines()
     }
   }
 
+  // All of the reading is one run of the state: metamethods that the files
+  // left in NDefines share one budget and one deadline, rather than one per
+  // lookup.
+  const QorLua::CRunScope Reading(Lua);
   // A plain lookup: metamethods of the globals are honoured.
   luabind::object NDefinesTable = FindDefinesTable(Lua.GetState());
 
@@ -211,10 +216,46 @@ void LoadDefines()
   RepairDefineArrays();
 }
 
-// Every repair names a define of the define tables; until those are declared
-// there is nothing to check.
+// In this order; each check stands on its own.
 void RepairDefineArrays()
 {
+  using namespace NDefines;
+  const CFixedPoint One = CFixedPoint::FromInt(1);
+  RepairDefinePairs(__LINE__,
+                    "non existing or invalid NDefines::NOperatives::OPERATIVE_SLOTS_FROM_FACTION_MEMBERS_FOR_SPY_MASTER"
+                    " define",
+                    NOperatives::OPERATIVE_SLOTS_FROM_FACTION_MEMBERS_FOR_SPY_MASTER);
+  RepairDefineArrayCount(__LINE__, "NDefines::NMilitary::PLAN_EXECUTE_SUPPLY_CHECK needs %d entries",
+                         NMilitary::PLAN_EXECUTE_SUPPLY_CHECK, 5, One);
+  RepairDefineArrayCount(__LINE__, "NDefines::NMilitary::PLAN_COHESION_WEIGHTS needs %d entries",
+                         NMilitary::PLAN_COHESION_WEIGHTS, 3, One);
+
+  // The AI's area-defence weights: one per area-defence setting.
+  struct SWeights
+  {
+    int32_t nLine;
+    const char* pszFormat;
+    CQorArray<float>* pWeights;
+  };
+  // The text names the list as its users do.
+#define QOR_AREA_DEFENSE_WEIGHT(Name) {__LINE__, "NDefines::NAI::" #Name " needs %d entries", &NAI::Name}
+  const SWeights Weights[] = {
+    QOR_AREA_DEFENSE_WEIGHT(AREA_DEFENSE_CAPITAL_PEACE_VP_WEIGHT),
+    QOR_AREA_DEFENSE_WEIGHT(AREA_DEFENSE_CAPITAL_PEACE_COAST_WEIGHT),
+    QOR_AREA_DEFENSE_WEIGHT(AREA_DEFENSE_CAPITAL_PEACE_BASE_WEIGHT),
+    QOR_AREA_DEFENSE_WEIGHT(AREA_DEFENSE_CAPITAL_VP_WEIGHT),
+    QOR_AREA_DEFENSE_WEIGHT(AREA_DEFENSE_CAPITAL_COAST_WEIGHT),
+    QOR_AREA_DEFENSE_WEIGHT(AREA_DEFENSE_CAPITAL_BASE_WEIGHT),
+    QOR_AREA_DEFENSE_WEIGHT(AREA_DEFENSE_HOME_VP_WEIGHT),
+    QOR_AREA_DEFENSE_WEIGHT(AREA_DEFENSE_HOME_COAST_WEIGHT),
+    QOR_AREA_DEFENSE_WEIGHT(AREA_DEFENSE_HOME_BASE_WEIGHT),
+    QOR_AREA_DEFENSE_WEIGHT(AREA_DEFENSE_OTHER_VP_WEIGHT),
+    QOR_AREA_DEFENSE_WEIGHT(AREA_DEFENSE_OTHER_COAST_WEIGHT),
+    QOR_AREA_DEFENSE_WEIGHT(AREA_DEFENSE_OTHER_BASE_WEIGHT),
+  };
+#undef QOR_AREA_DEFENSE_WEIGHT
+  for (const SWeights& Entry : Weights)
+    RepairDefineArrayCount(Entry.nLine, Entry.pszFormat, *Entry.pWeights, 3, 0.0f);
 }
 
 template <typename T>

@@ -17,33 +17,24 @@
 // All messages are one log line in the engine error category with the
 // define's own location.
 //
-// A define is made with the macros at the bottom, at global scope of the
-// source that owns it, for example
-//   QOR_DEFINE(NAI, GARRISON_FRACTION, SDefineKindFixed)
-//   QOR_DEFINE_BOUNDED(NNavy, BASE_SPOTTING, SDefineKindFixed, SDefineBound::Int(0), SDefineBound::None())
-// and declared in its header as
-//   namespace NDefines::NAI { extern CFixedPoint GARRISON_FRACTION; }
-// The definitions live in zero-initialised static storage: the registry is a
+// A define is a row of a define header (defines_manifest.h), which declares
+// its global; the one emitting source expands the rows into the macros at the
+// bottom, which define the global, the helper and its registration. The
+// definitions live in zero-initialised static storage: the registry is a
 // valid empty array before any initialiser runs, whatever the order of the
 // sources.
 //
 // Lifetime: numbers, flags, vectors and arrays need nothing at start-up (zero
 // bits are their initial value); colours, strings and dates are constructed
-// by their source's static initialisers, each before its helper registers.
-// At exit the destructors free what a define owns at that moment (a string's
-// text, an array's storage, the strings of a string array) in reverse order
-// of construction; no code reads defines after that.
+// by the emitting source's static initialisers, each before its helper
+// registers. At exit the destructors free what a define owns at that moment
+// (a string's text, an array's storage, the strings of a string array) in
+// reverse order of construction; no code reads defines after that.
 
 #include "defines.h"
-#include "gamedate.h"
-#include "intel/countryintelinstance.h"
+#include "defines_manifest.h"
 
-#include "karvanelib/color.h"
 #include "qor_lua/qor_lua.h"
-#include "qor_core/fixed.h"
-#include "qor_core/precise_fixpoint.h"
-#include "qor_core/qorarray.h"
-#include "qor_core/text.h"
 
 #include <luabind/object.hpp>
 
@@ -96,127 +87,79 @@ struct SDefineBound
   constexpr bool IsSet() const { return eKind != NONE; }
 };
 
-// Define kinds: the stored type and the typed reader.
-struct SDefineKindInt
+// The reader of each kind, chosen by the define's stored type
+// (defines_manifest.h): Table is the category table, pszName the define's
+// name. What each reader does with a missing or wrong value: qor_lua.h and
+// defines.h.
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, int32_t* p)
 {
-  using Type = int32_t;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadInt(Table, pszName, p); }
-};
-struct SDefineKindFloat
+  QorLua::ReadInt(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, float* p)
 {
-  using Type = float;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadFloat(Table, pszName, p); }
-};
-struct SDefineKindFixed
+  QorLua::ReadFloat(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, CFixedPoint* p)
 {
-  using Type = CFixedPoint;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadFixedPoint(Table, pszName, p); }
-};
-struct SDefineKindPreciseFixed
+  QorLua::ReadFixedPoint(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, CPreciseFixedPoint* p)
 {
-  using Type = CPreciseFixedPoint;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p)
-  {
-    QorLua::ReadPreciseFixedPoint(Table, pszName, p);
-  }
-};
-struct SDefineKindBool
+  QorLua::ReadPreciseFixedPoint(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, bool* p)
 {
-  using Type = bool;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadBool(Table, pszName, p); }
-};
-struct SDefineKindString
+  QorLua::ReadBool(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, CString* p)
 {
-  using Type = CString;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::GetString(Table, pszName, p); }
-};
-struct SDefineKindIntArray
+  QorLua::GetString(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, CQorArray<int32_t>* p)
 {
-  using Type = CQorArray<int32_t>;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadIntArray(Table, pszName, p); }
-};
-struct SDefineKindFloatArray
+  QorLua::ReadIntArray(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, CQorArray<float>* p)
 {
-  using Type = CQorArray<float>;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadFloatArray(Table, pszName, p); }
-};
-struct SDefineKindFixedArray
+  QorLua::ReadFloatArray(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, CQorArray<CFixedPoint>* p)
 {
-  using Type = CQorArray<CFixedPoint>;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p)
-  {
-    QorLua::ReadFixedPointArray(Table, pszName, p);
-  }
-};
-struct SDefineKindStringArray
+  QorLua::ReadFixedPointArray(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, CQorArray<CString>* p)
 {
-  using Type = CQorArray<CString>;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p)
-  {
-    QorLua::ReadStringArray(Table, pszName, p);
-  }
-};
-struct SDefineKindVector4Array
+  QorLua::ReadStringArray(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, CQorArray<SVector4f>* p)
 {
-  using Type = CQorArray<SVector4f>;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p)
-  {
-    QorLua::ReadVector4Array(Table, pszName, p);
-  }
-};
-struct SVector2Define
+  QorLua::ReadVector4Array(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, SVector2Define* p)
 {
-  float v[2];
-};
-struct SVector3Define
+  QorLua::ReadVector2(Table, pszName, p->v);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, SVector3Define* p)
 {
-  float v[3];
-};
-struct SVector4Define
+  QorLua::ReadVector3(Table, pszName, p->v);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, SVector4Define* p)
 {
-  float v[4];
-};
-struct SDefineKindVector2
+  QorLua::ReadVector4(Table, pszName, p->v);
+}
+// The composite kinds (defines.h).
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, CColor* p)
 {
-  using Type = SVector2Define;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadVector2(Table, pszName, p->v); }
-};
-struct SDefineKindVector3
+  ReadDefineHsvColor(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, CGameDate* p)
 {
-  using Type = SVector3Define;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadVector3(Table, pszName, p->v); }
-};
-struct SDefineKindVector4
+  ReadDefineDate(Table, pszName, p);
+}
+inline void ReadDefineValue(const luabind::object& Table, const char* pszName, SCountryIntelInstance* p)
 {
-  using Type = SVector4Define;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p) { QorLua::ReadVector4(Table, pszName, p->v); }
-};
-
-// The composite kinds (defines.h). Their values are objects with
-// constructors: colours start opaque white and dates at the default date,
-// built before their helpers register (the definition comes first in
-// QOR_DEFINE_HELPER_BEGIN).
-struct SDefineKindColor
-{
-  using Type = CColor;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p)
-  {
-    ReadDefineHsvColor(Table, pszName, p);
-  }
-};
-struct SDefineKindDate
-{
-  using Type = CGameDate;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p) { ReadDefineDate(Table, pszName, p); }
-};
-struct SDefineKindIntelValues
-{
-  using Type = SCountryIntelInstance;
-  static void Read(const luabind::object& Table, const char* pszName, Type* p)
-  {
-    ReadDefineIntelValues(Table, pszName, p);
-  }
-};
+  ReadDefineIntelValues(Table, pszName, p);
+}
 
 // Steps 1 and 2 of a read: Category receives NDefines[<Category>]; false
 // (after the log line) when the reader must not run.
@@ -237,7 +180,7 @@ void ReadDefine(luabind::object& NDefinesTable, const SDefineSite& Site, typenam
 {
   luabind::object Category; // released on every way out, a throw included
   if (LookUpDefineCategory(NDefinesTable, Site, Category))
-    TKind::Read(Category, Site.pszName, pValue);
+    ReadDefineValue(Category, Site.pszName, pValue);
 }
 
 template <typename TKind>
@@ -257,7 +200,8 @@ extern CQorArray<NDefines::CDefineRegistryHelperBase*> gDefineRegistry;
 void RegisterDefineHelper(NDefines::CDefineRegistryHelperBase* pHelper);
 
 // The helper class, its object and its registration; the caller writes the
-// body of ReadFromLua (using Site and Value).
+// body of ReadFromLua (using Site and Value). Expanded on a row of a define
+// header, __FILE__ and __LINE__ are the row's.
 #define QOR_DEFINE_HELPER_BEGIN(Category, Name, Kind)                                                         \
   namespace NDefines                                                                                         \
   {                                                                                                          \
@@ -271,7 +215,7 @@ void RegisterDefineHelper(NDefines::CDefineRegistryHelperBase* pHelper);
     const char* GetName() const override { return #Category "::" #Name; }                                    \
     void ReadFromLua(luabind::object& NDefinesTable) override                                                \
     {                                                                                                        \
-      static constexpr SDefineSite Site{#Category, #Name, __FILE__, __LINE__};                               \
+      static constexpr SDefineSite Site{#Category, #Name, QorDefineSitePath(__FILE__), __LINE__};            \
       Kind::Type& Value = Category::Name;
 
 #define QOR_DEFINE_HELPER_END(Category, Name)                                                                 \
@@ -282,19 +226,22 @@ void RegisterDefineHelper(NDefines::CDefineRegistryHelperBase* pHelper);
     (RegisterDefineHelper(&s_DefineHelper_##Category##Name), true);                                          \
   }
 
-#define QOR_DEFINE(Category, Name, Kind)                                                                      \
+#define QOR_DEFINE_EMIT(Category, Name, Kind)                                                                 \
   QOR_DEFINE_HELPER_BEGIN(Category, Name, Kind)                                                              \
   ReadDefine<Kind>(NDefinesTable, Site, &Value);                                                             \
   QOR_DEFINE_HELPER_END(Category, Name)
 
-#define QOR_DEFINE_BOUNDED(Category, Name, Kind, Min, Max)                                                    \
+#define QOR_DEFINE_EMIT_BOUNDED(Category, Name, Kind, Min, Max)                                               \
   QOR_DEFINE_HELPER_BEGIN(Category, Name, Kind)                                                              \
   ReadBoundedDefine<Kind>(NDefinesTable, Site, &Value, Min, Max);                                            \
   QOR_DEFINE_HELPER_END(Category, Name)
 
-// A float array that must hold exactly Count elements.
-#define QOR_DEFINE_COUNTED(Category, Name, Count)                                                             \
+// A float array that must hold exactly Count elements. It is emptied before
+// anything else, so a missing category leaves Count zeros, not the last
+// load's elements.
+#define QOR_DEFINE_EMIT_COUNTED(Category, Name, Count)                                                        \
   QOR_DEFINE_HELPER_BEGIN(Category, Name, SDefineKindFloatArray)                                             \
+  Value.Clear();                                                                                             \
   ReadDefine<SDefineKindFloatArray>(NDefinesTable, Site, &Value);                                            \
   CheckDefineElementCount(Site, &Value, Count);                                                              \
   QOR_DEFINE_HELPER_END(Category, Name)

@@ -1,5 +1,6 @@
 #include "icon_entry.h"
 
+#include "gamelogcategories.h"
 #include "gamestate.h"
 
 #include "qor_parser/reader.h"
@@ -12,9 +13,6 @@
 
 namespace
 {
-// The game's "Error" category: data errors such as a malformed icon text.
-constexpr int32_t LOG_ERROR_CATEGORY = 65540;
-
 IIconGraphics* s_pIconGraphics = nullptr;
 
 const CString& EmptyText()

@@ -33,6 +33,7 @@
 #include "tavo_tokens.h"
 
 #include "qor_core/log.h"
+#include "qor_core/qor_array_utils.h"
 #include "qor_core/text.h"
 
 #include <algorithm>
@@ -149,6 +150,188 @@ void CheckIntelNetworkListLength(CReader& Reader, const CQorArray<T>& List, cons
   std::snprintf(aMessage, sizeof(aMessage), "Has %i of %s, expected %i", List.GetSize(), pszName, nVertices);
   Reader.AddError(aMessage);
 }
+
+// What a save block gives, before it is put in place.
+struct SIntelNetworkSaveBlock
+{
+  int32_t _nVertices = 0;
+  CQorArray<uint64_t> _Edges;
+  CQorArray<int32_t> _StateIds;
+  CQorArray<CFixedPoint> _Gains;
+  CQorArray<SIntelNetworkGainBreakdown> _Breakdowns;
+  CQorArray<CFixedPoint> _Strengths;
+  CQorArray<int32_t> _Depths;
+  CQorArray<int32_t> _SubNetworkIds;
+  int32_t _nSubNetworkCount = 0;
+  CQorArray<bool> _SubNetworkIsQuiet;
+  int32_t _nPrevMaxDepth = 0;
+  CQorArray<int32_t> _PrevGainSources;
+};
+
+// Reads the value of the statement at hand into the block; false for a key
+// that is not one of the block's. A repeated list key replaces what the
+// earlier one gave.
+bool ReadIntelNetworkBlockMember(CReader& Reader, int32_t nToken, SIntelNetworkSaveBlock& Block)
+{
+  switch (nToken)
+  {
+  case _vertices_:
+    ReadIntelNetworkInt(Reader, Block._nVertices);
+    return true;
+  case _edges_:
+    Block._Edges.Resize(0);
+    if (ExpectIntelNetworkList(Reader))
+      ReadIntelNetworkEdgeList(Reader, Block._Edges);
+    return true;
+  case _state_id_:
+    Block._StateIds.Resize(0);
+    if (ExpectIntelNetworkList(Reader))
+      ReadIntArray(Reader, Block._StateIds);
+    return true;
+  case _gain_:
+    Block._Gains.Resize(0);
+    if (ExpectIntelNetworkList(Reader))
+      ReadFixedPointArray(Reader, Block._Gains);
+    return true;
+  case _gain_breakdown_:
+    Block._Breakdowns.Resize(0);
+    if (ExpectIntelNetworkList(Reader))
+      ReadIntelNetworkGainBreakdowns(Reader, Block._Breakdowns);
+    return true;
+  case _strength_:
+    Block._Strengths.Resize(0);
+    if (ExpectIntelNetworkList(Reader))
+      ReadFixedPointArray(Reader, Block._Strengths);
+    return true;
+  case _depth_:
+    Block._Depths.Resize(0);
+    if (ExpectIntelNetworkList(Reader))
+      ReadIntArray(Reader, Block._Depths);
+    return true;
+  case _sub_network_id_:
+    Block._SubNetworkIds.Resize(0);
+    if (ExpectIntelNetworkList(Reader))
+      ReadIntArray(Reader, Block._SubNetworkIds);
+    return true;
+  case _sub_network_count_:
+    ReadIntelNetworkInt(Reader, Block._nSubNetworkCount);
+    return true;
+  case _sub_network_is_quiet_:
+    Block._SubNetworkIsQuiet.Resize(0);
+    if (ExpectIntelNetworkList(Reader))
+      ReadBoolArray(Reader, Block._SubNetworkIsQuiet);
+    return true;
+  case _prev_max_depth_:
+    ReadIntelNetworkInt(Reader, Block._nPrevMaxDepth);
+    return true;
+  case _prev_gain_sources_:
+    Block._PrevGainSources.Resize(0);
+    if (ExpectIntelNetworkList(Reader))
+      ReadIntArray(Reader, Block._PrevGainSources);
+    return true;
+  case _sub_network_strength_target_:
+    if (Reader.GetRight().GetType() == LEXER_TOKEN_OPEN_BRACE)
+      Reader.SkipBlock();
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Whether the graph can be built from the block: a valid vertex count, edges
+// between its vertices, and no error left in the reader. A broken block is
+// reported and logged.
+bool IsIntelNetworkBlockSound(CReader& Reader, const SIntelNetworkSaveBlock& Block)
+{
+  const int32_t nVertices = Block._nVertices;
+  if (nVertices < 1 || nVertices > LOCAL_INTEL_NETWORK_MAX_VERTICES)
+    Reader.AddError("The number of vertices is invalid, cannot load the graph");
+  else
+  {
+    // Edges are taken as they stand; one that names a vertex outside the
+    // graph would otherwise grow it from a corrupt number.
+    for (const uint64_t nEnd : Block._Edges)
+    {
+      if (nEnd < static_cast<uint64_t>(nVertices))
+        continue;
+      char aMessage[128];
+      std::snprintf(aMessage, sizeof(aMessage), "The edge list names vertex %" PRIu64 " of a graph of %i vertices",
+                    nEnd, nVertices);
+      Reader.AddError(aMessage);
+      break;
+    }
+  }
+  if (Reader.HasNoErrors())
+    return true;
+  LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR),
+               "Local intel network not loaded, the save block is broken%s", Reader.GetLocationText().c_str());
+  return false;
+}
+
+// Reports lists of the wrong length, an odd edge list and a sub-network count
+// that does not fit its flags; a negative count becomes 0. The block still
+// loads, as far as its lists go.
+void CheckIntelNetworkBlockLists(CReader& Reader, SIntelNetworkSaveBlock& Block)
+{
+  const int32_t nVertices = Block._nVertices;
+  CheckIntelNetworkListLength(Reader, Block._StateIds, "state id", nVertices);
+  CheckIntelNetworkListLength(Reader, Block._Gains, "gain", nVertices);
+  CheckIntelNetworkListLength(Reader, Block._Breakdowns, "gain breakdown", nVertices);
+  CheckIntelNetworkListLength(Reader, Block._Strengths, "strength", nVertices);
+  CheckIntelNetworkListLength(Reader, Block._Depths, "depth", nVertices);
+  CheckIntelNetworkListLength(Reader, Block._SubNetworkIds, "sub network", nVertices);
+  if (Block._Edges.GetSize() % 2 != 0)
+    Reader.AddError("The edge list descriptor has an odd number of vertices");
+  if (Block._nSubNetworkCount < 0)
+  {
+    Reader.AddError("Sub network count cannot be negative");
+    Block._nSubNetworkCount = 0;
+  }
+  if (Block._nSubNetworkCount != Block._SubNetworkIsQuiet.GetSize())
+    Reader.AddError("Expected " + CString::FromInt(Block._nSubNetworkCount) +
+                    " sub network in the array sub_network_is_quiet, got " +
+                    CString::FromInt(Block._SubNetworkIsQuiet.GetSize()));
+}
+
+// The graph of a sound block: its vertices with the values the lists give
+// (missing values stay 0) and its edges in their saved order.
+std::unique_ptr<CLocalIntelNetworkGraph> BuildIntelNetworkGraph(const SIntelNetworkSaveBlock& Block)
+{
+  const int32_t nVertices = Block._nVertices;
+  auto NewGraph = std::make_unique<CLocalIntelNetworkGraph>();
+  TIntelNetworkGraph& Graph = NewGraph->_Graph;
+  for (int32_t v = 0; v < nVertices; ++v)
+    boost::add_vertex(SIntelNetworkVertex(), Graph);
+  const CQorArray<uint64_t>& Edges = Block._Edges;
+  for (int i = 0; i + 1 < Edges.GetSize(); i += 2)
+    boost::add_edge(static_cast<TIntelNetworkVertexIndex>(Edges[i]), static_cast<TIntelNetworkVertexIndex>(Edges[i + 1]),
+                    Graph);
+  for (int v = 0; v < std::min(nVertices, Block._StateIds.GetSize()); ++v)
+    (*NewGraph)[v]._StateId = Block._StateIds[v];
+  for (int v = 0; v < std::min(nVertices, Block._Gains.GetSize()); ++v)
+    (*NewGraph)[v]._Gain = Block._Gains[v];
+  for (int v = 0; v < std::min(nVertices, Block._Breakdowns.GetSize()); ++v)
+  {
+    (*NewGraph)[v]._GainFromOperatives = Block._Breakdowns[v]._Operatives;
+    (*NewGraph)[v]._GainFromAdjacencies = Block._Breakdowns[v]._Adjacencies;
+  }
+  for (int v = 0; v < std::min(nVertices, Block._Strengths.GetSize()); ++v)
+    (*NewGraph)[v]._Strength = Block._Strengths[v];
+  for (int v = 0; v < std::min(nVertices, Block._Depths.GetSize()); ++v)
+    (*NewGraph)[v]._Depth = Block._Depths[v];
+  for (int v = 0; v < std::min(nVertices, Block._SubNetworkIds.GetSize()); ++v)
+    (*NewGraph)[v]._SubNetworkId = Block._SubNetworkIds[v];
+
+  // One pair per vertex with a state id; of two vertices claiming one state
+  // the first keeps it.
+  CQorArray<std::pair<int, int64_t>> StateToVertex;
+  for (int v = 0; v < std::min(nVertices, Block._StateIds.GetSize()); ++v)
+    StateToVertex.PushBack(std::make_pair(Block._StateIds[v], static_cast<int64_t>(v)));
+  NewGraph->_StateToVertex =
+      SortedUnique(std::move(StateToVertex),
+                   [](const std::pair<int, int64_t>& A, const std::pair<int, int64_t>& B) { return A.first < B.first; });
+  return NewGraph;
+}
 } // namespace
 
 void CLocalIntelNetwork::WriteMembers(CWriter& Writer)
@@ -210,20 +393,12 @@ void CLocalIntelNetwork::Read(CReader& Reader)
     return;
   }
 
-  int32_t nVertices = 0;
-  CQorArray<uint64_t> Edges;
-  CQorArray<int32_t> StateIds;
-  CQorArray<CFixedPoint> Gains;
-  CQorArray<SIntelNetworkGainBreakdown> Breakdowns;
-  CQorArray<CFixedPoint> Strengths;
-  CQorArray<int32_t> Depths;
-  CQorArray<int32_t> SubNetworkIds;
   // Keys the block leaves out keep the network's current values.
-  int32_t nSubNetworkCount = _SubNetworkCount;
-  CQorArray<bool> SubNetworkIsQuiet(_SubNetworkIsQuiet);
-  int32_t nPrevMaxDepth = _PrevMaxDepth;
-  CQorArray<int32_t> PrevGainSources(_PrevGainSources);
-
+  SIntelNetworkSaveBlock Block;
+  Block._nSubNetworkCount = _SubNetworkCount;
+  Block._SubNetworkIsQuiet = _SubNetworkIsQuiet;
+  Block._nPrevMaxDepth = _PrevMaxDepth;
+  Block._PrevGainSources = _PrevGainSources;
   {
     CReaderBlockScope Nesting(Reader);
     if (!Nesting.IsEntered())
@@ -235,158 +410,17 @@ void CLocalIntelNetwork::Read(CReader& Reader)
       if (!Reader.ReadStatement(true))
         continue;
       const int32_t nToken = Reader.GetLeft().GetType();
-      // A repeated list key replaces what the earlier one gave.
-      switch (nToken)
-      {
-      case _vertices_:
-        ReadIntelNetworkInt(Reader, nVertices);
-        break;
-      case _edges_:
-        Edges.Resize(0);
-        if (ExpectIntelNetworkList(Reader))
-          ReadIntelNetworkEdgeList(Reader, Edges);
-        break;
-      case _state_id_:
-        StateIds.Resize(0);
-        if (ExpectIntelNetworkList(Reader))
-          ReadIntArray(Reader, StateIds);
-        break;
-      case _gain_:
-        Gains.Resize(0);
-        if (ExpectIntelNetworkList(Reader))
-          ReadFixedPointArray(Reader, Gains);
-        break;
-      case _gain_breakdown_:
-        Breakdowns.Resize(0);
-        if (ExpectIntelNetworkList(Reader))
-          ReadIntelNetworkGainBreakdowns(Reader, Breakdowns);
-        break;
-      case _strength_:
-        Strengths.Resize(0);
-        if (ExpectIntelNetworkList(Reader))
-          ReadFixedPointArray(Reader, Strengths);
-        break;
-      case _depth_:
-        Depths.Resize(0);
-        if (ExpectIntelNetworkList(Reader))
-          ReadIntArray(Reader, Depths);
-        break;
-      case _sub_network_id_:
-        SubNetworkIds.Resize(0);
-        if (ExpectIntelNetworkList(Reader))
-          ReadIntArray(Reader, SubNetworkIds);
-        break;
-      case _sub_network_count_:
-        ReadIntelNetworkInt(Reader, nSubNetworkCount);
-        break;
-      case _sub_network_is_quiet_:
-        SubNetworkIsQuiet.Resize(0);
-        if (ExpectIntelNetworkList(Reader))
-          ReadBoolArray(Reader, SubNetworkIsQuiet);
-        break;
-      case _prev_max_depth_:
-        ReadIntelNetworkInt(Reader, nPrevMaxDepth);
-        break;
-      case _prev_gain_sources_:
-        PrevGainSources.Resize(0);
-        if (ExpectIntelNetworkList(Reader))
-          ReadIntArray(Reader, PrevGainSources);
-        break;
-      case _sub_network_strength_target_:
-        if (Reader.GetRight().GetType() == LEXER_TOKEN_OPEN_BRACE)
-          Reader.SkipBlock();
-        break;
-      default:
+      if (!ReadIntelNetworkBlockMember(Reader, nToken, Block))
         CPersistent::ReadMember(Reader, nToken);
-        break;
-      }
     }
   }
-
-  if (nVertices < 1 || nVertices > LOCAL_INTEL_NETWORK_MAX_VERTICES)
-    Reader.AddError("The number of vertices is invalid, cannot load the graph");
-  else
-  {
-    // Edges are taken as they stand; one that names a vertex outside the
-    // graph would otherwise grow it from a corrupt number.
-    for (const uint64_t nEnd : Edges)
-    {
-      if (nEnd < static_cast<uint64_t>(nVertices))
-        continue;
-      char aMessage[128];
-      std::snprintf(aMessage, sizeof(aMessage), "The edge list names vertex %" PRIu64 " of a graph of %i vertices",
-                    nEnd, nVertices);
-      Reader.AddError(aMessage);
-      break;
-    }
-  }
-  if (!Reader.HasNoErrors())
-  {
-    LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR),
-                 "Local intel network not loaded, the save block is broken%s", Reader.GetLocationText().c_str());
+  if (!IsIntelNetworkBlockSound(Reader, Block))
     return;
-  }
+  CheckIntelNetworkBlockLists(Reader, Block);
 
-  CheckIntelNetworkListLength(Reader, StateIds, "state id", nVertices);
-  CheckIntelNetworkListLength(Reader, Gains, "gain", nVertices);
-  CheckIntelNetworkListLength(Reader, Breakdowns, "gain breakdown", nVertices);
-  CheckIntelNetworkListLength(Reader, Strengths, "strength", nVertices);
-  CheckIntelNetworkListLength(Reader, Depths, "depth", nVertices);
-  CheckIntelNetworkListLength(Reader, SubNetworkIds, "sub network", nVertices);
-  if (Edges.GetSize() % 2 != 0)
-    Reader.AddError("The edge list descriptor has an odd number of vertices");
-  if (nSubNetworkCount < 0)
-  {
-    Reader.AddError("Sub network count cannot be negative");
-    nSubNetworkCount = 0;
-  }
-  if (nSubNetworkCount != SubNetworkIsQuiet.GetSize())
-    Reader.AddError("Expected " + CString::FromInt(nSubNetworkCount) +
-                    " sub network in the array sub_network_is_quiet, got " +
-                    CString::FromInt(SubNetworkIsQuiet.GetSize()));
-
-  auto NewGraph = std::make_unique<CLocalIntelNetworkGraph>();
-  TIntelNetworkGraph& Graph = NewGraph->_Graph;
-  for (int32_t v = 0; v < nVertices; ++v)
-    boost::add_vertex(SIntelNetworkVertex(), Graph);
-  for (int i = 0; i + 1 < Edges.GetSize(); i += 2)
-    boost::add_edge(static_cast<TIntelNetworkVertexIndex>(Edges[i]), static_cast<TIntelNetworkVertexIndex>(Edges[i + 1]),
-                    Graph);
-  for (int v = 0; v < std::min(nVertices, StateIds.GetSize()); ++v)
-    (*NewGraph)[v]._StateId = StateIds[v];
-  for (int v = 0; v < std::min(nVertices, Gains.GetSize()); ++v)
-    (*NewGraph)[v]._Gain = Gains[v];
-  for (int v = 0; v < std::min(nVertices, Breakdowns.GetSize()); ++v)
-  {
-    (*NewGraph)[v]._GainFromOperatives = Breakdowns[v]._Operatives;
-    (*NewGraph)[v]._GainFromAdjacencies = Breakdowns[v]._Adjacencies;
-  }
-  for (int v = 0; v < std::min(nVertices, Strengths.GetSize()); ++v)
-    (*NewGraph)[v]._Strength = Strengths[v];
-  for (int v = 0; v < std::min(nVertices, Depths.GetSize()); ++v)
-    (*NewGraph)[v]._Depth = Depths[v];
-  for (int v = 0; v < std::min(nVertices, SubNetworkIds.GetSize()); ++v)
-    (*NewGraph)[v]._SubNetworkId = SubNetworkIds[v];
-
-  // One pair per vertex with a state id; of two vertices claiming one state
-  // the first keeps it.
-  CQorArray<std::pair<int, int64_t>>& StateToVertex = NewGraph->_StateToVertex;
-  for (int v = 0; v < std::min(nVertices, StateIds.GetSize()); ++v)
-    StateToVertex.PushBack(std::make_pair(StateIds[v], static_cast<int64_t>(v)));
-  std::stable_sort(StateToVertex.GetIterStart(), StateToVertex.GetIterEnd(),
-                   [](const std::pair<int, int64_t>& A, const std::pair<int, int64_t>& B) { return A.first < B.first; });
-  auto* pKeptEnd =
-      std::unique(StateToVertex.GetIterStart(), StateToVertex.GetIterEnd(),
-                  [](const std::pair<int, int64_t>& A, const std::pair<int, int64_t>& B) { return A.first == B.first; });
-  StateToVertex.Resize(static_cast<int>(pKeptEnd - StateToVertex.GetIterStart()));
-
-  std::sort(PrevGainSources.GetIterStart(), PrevGainSources.GetIterEnd());
-  PrevGainSources.Resize(
-      static_cast<int>(std::unique(PrevGainSources.GetIterStart(), PrevGainSources.GetIterEnd()) - PrevGainSources.GetIterStart()));
-
-  _Graph = std::move(NewGraph);
-  _SubNetworkCount = nSubNetworkCount;
-  _SubNetworkIsQuiet = SubNetworkIsQuiet;
-  _PrevMaxDepth = nPrevMaxDepth;
-  _PrevGainSources = PrevGainSources;
+  _Graph = BuildIntelNetworkGraph(Block);
+  _SubNetworkCount = Block._nSubNetworkCount;
+  _SubNetworkIsQuiet = Block._SubNetworkIsQuiet;
+  _PrevMaxDepth = Block._nPrevMaxDepth;
+  _PrevGainSources = SortedUnique(std::move(Block._PrevGainSources));
 }

@@ -91,6 +91,13 @@ CGregorianDate::~CGregorianDate() = default;
 
 void SetMonthNameLookup(FMonthNameLookup pLookup) { s_pMonthNameLookup = pLookup; }
 
+int32_t CGregorianDate::GetDaysInMonth(int32_t nMonth)
+{
+  if (nMonth < 0 || nMonth >= 12)
+    return 0;
+  return s_aMonthLengths[nMonth];
+}
+
 void CGregorianDate::AddHours(int32_t nHours) { _nDate = Wrap(int64_t{_nDate} + nHours); }
 
 void CGregorianDate::AddDays(int32_t nDays) { _nDate = Wrap(int64_t{_nDate} + int64_t{HOURS_PER_DAY} * nDays); }

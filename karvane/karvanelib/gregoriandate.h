@@ -78,6 +78,10 @@ public:
   // Whole months from Other to this date; days and hours do not count.
   int32_t GetMonthsSince(const CGregorianDate& Other) const;
 
+  // Days of month 0..11 of the calendar (February has 28); 0 for any other
+  // index.
+  static int32_t GetDaysInMonth(int32_t nMonth);
+
   int32_t GetRawValue() const { return _nDate; }
   void SetRawValue(int32_t nValue) { _nDate = nValue; }
 

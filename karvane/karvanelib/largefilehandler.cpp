@@ -9,6 +9,8 @@
 #include "qor_core/assert.h"
 #include "qor_core/log.h"
 
+#include "tavo_tokens.h"
+
 namespace
 {
 
@@ -540,6 +542,10 @@ void CChunkReceived::ReadData(CReader& Reader, int32_t nToken)
     break;
   }
 }
+
+const int32_t CStartFileTransfer::COMMAND_TOKEN = _starttransfer_;
+const int32_t CSendChunk::COMMAND_TOKEN = _sendchunk_;
+const int32_t CChunkReceived::COMMAND_TOKEN = _chunkreceived_;
 
 KARVANE_REGISTER_COMMAND(CStartFileTransfer);
 KARVANE_REGISTER_COMMAND(CSendChunk);

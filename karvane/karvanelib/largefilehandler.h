@@ -40,6 +40,9 @@
 //
 // Main thread only: everything runs inside command execution or the owner's
 // update.
+//
+// The three commands' token ids are defined in the source, so that users of
+// this header do not pull in the token table.
 
 #include "karvanelib/id.h"
 #include "karvanelib/order.h"
@@ -49,8 +52,6 @@
 #include "qor_core/fixed.h"
 #include "qor_core/list.h"
 #include "qor_core/text.h"
-
-#include "tavo_tokens.h"
 
 #include <cstdint>
 
@@ -211,7 +212,7 @@ CLargefileListener* FindLargefileListener();
 class CStartFileTransfer : public CCommandHelper<CStartFileTransfer>
 {
 public:
-  static constexpr int32_t COMMAND_TOKEN = _starttransfer_;
+  static const int32_t COMMAND_TOKEN; // _starttransfer_
 
   CStartFileTransfer() = default;
   CStartFileTransfer(int32_t nChunkCount, const CRef<CLargefileHandler>& Handler, int32_t nTarget,
@@ -246,7 +247,7 @@ private:
 class CSendChunk : public CCommandHelper<CSendChunk>
 {
 public:
-  static constexpr int32_t COMMAND_TOKEN = _sendchunk_;
+  static const int32_t COMMAND_TOKEN; // _sendchunk_
 
   CSendChunk() = default;
   CSendChunk(const CBlob& Data, int32_t nIndex, const CRef<CLargefileHandler>& Handler, int32_t nPeer);
@@ -274,7 +275,7 @@ private:
 class CChunkReceived : public CCommandHelper<CChunkReceived>
 {
 public:
-  static constexpr int32_t COMMAND_TOKEN = _chunkreceived_;
+  static const int32_t COMMAND_TOKEN; // _chunkreceived_
 
   CChunkReceived() = default;
   CChunkReceived(int32_t nChunkID, int32_t nUserId, CFixedPoint Progress, bool bAnnounceDone);

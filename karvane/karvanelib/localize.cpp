@@ -133,6 +133,262 @@ char* WriteWideFixedText(char* pBuffer, int64_t nRaw, int32_t nDecimals)
   }
   return pBuffer + n;
 }
+
+// The options of an argument, the text after "|" in "$NAME|options$".
+struct SLocalizeFormat
+{
+  bool _bPercent = false;      // '%': times 100 with a percent sign; "%%": the sign only
+  int32_t _nMultiplier = 100;
+  int32_t _nAbbreviate = 0;    // '*' G table, '^' B table
+  bool _bGreenRed = false;     // '+' or '-': coloured by sign
+  bool _bPlusIsGood = true;    // '+': positive is green; '-': positive is red
+  int32_t _nDecimals = 2;      // a digit
+  bool _bPlusSign = false;     // '='
+  bool _bUpper = false;        // 'U': first letter upper case
+  bool _bLower = false;        // 'l': first letter lower case
+  bool _bHideZero = false;     // '_'
+  char _cColor = 0;            // any other letter: the whole text in that colour
+};
+
+SLocalizeFormat ParseLocalizeFormat(const char* pFormatBegin, const char* pFormatEnd)
+{
+  SLocalizeFormat Format;
+  for (const char* pTest = pFormatBegin; pTest < pFormatEnd; ++pTest)
+  {
+    const char c = *pTest;
+    switch (c)
+    {
+    case '%':
+      if (!Format._bPercent)
+        Format._bPercent = true;
+      else if (pTest > pFormatBegin && *(pTest - 1) == '%')
+        Format._nMultiplier = 1;
+      else
+        LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR),
+                     "invalid use of double percent. use %%%% to localize a percentage without multiplying it by 100");
+      break;
+    case '*': Format._nAbbreviate = '*'; break;
+    case '^': Format._nAbbreviate = '^'; break;
+    case '+':
+      Format._bGreenRed = true;
+      Format._bPlusIsGood = true;
+      break;
+    case '-':
+      Format._bGreenRed = true;
+      Format._bPlusIsGood = false;
+      break;
+    case '.':
+      QOR_ASSERT(pTest < pFormatEnd - 1 && ( *( pTest + 1 ) >= '0' && *( pTest + 1 ) <= '9' ));
+      break;
+    case '=': Format._bPlusSign = true; break;
+    case 'U': Format._bUpper = true; break;
+    case 'l': Format._bLower = true; break;
+    case '_': Format._bHideZero = true; break;
+    default:
+      if (c >= '0' && c <= '9')
+        Format._nDecimals = c - '0';
+      else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+        Format._cColor = c;
+      else
+        QOR_ASSERT_FAIL("!\"Shouldn't be here\"");
+      break;
+    }
+  }
+  return Format;
+}
+
+// False when the output is full.
+bool WriteLocalizeColorStart(char** ppOut, char* pEnd, const SLocalizeFormat& Format)
+{
+  // A colour and a sign colour do not mix; the report keeps the text it has
+  // always had.
+  QOR_ASSERT_MSG(!Format._bGreenRed, "Color == 0 || GreenRedValue == false");
+  const char aStart[2] = {COLOR_ESCAPE, Format._cColor};
+  WriteBounded(ppOut, pEnd, aStart, 2);
+  return *ppOut < pEnd;
+}
+
+// A text argument, its first letter changed as the options ask. False when
+// the output is full.
+bool WriteLocalizeText(char** ppOut, char* pEnd, const CQorLocalizeKeyValuePair& KeyValue,
+                       const SLocalizeFormat& Format)
+{
+  const bool bOwned = KeyValue._Type == CQorLocalizeKeyValuePair::QORLOCALIZE_STRING;
+  const char* pszText = bOwned ? KeyValue._Text.c_str() : KeyValue._Value._psz;
+  const size_t nLength = bOwned ? static_cast<size_t>(KeyValue._Text.GetLength()) : (pszText ? std::strlen(pszText) : 0);
+  if (nLength > 0)
+  {
+    char* pFirst = *ppOut;
+    WriteBounded(ppOut, pEnd, pszText, nLength);
+    if (*ppOut > pFirst)
+    {
+      const unsigned char cFirst = static_cast<unsigned char>(*pFirst);
+      if (Format._bUpper && cFirst >= 'a' && cFirst <= 'z')
+        *pFirst = static_cast<char>(cFirst - 'a' + 'A');
+      else if (!Format._bUpper && Format._bLower && cFirst >= 'A' && cFirst <= 'Z')
+        *pFirst = static_cast<char>(cFirst - 'A' + 'a');
+    }
+  }
+  return *ppOut < pEnd;
+}
+
+// A number argument's digits, before sign, percent and colour are added.
+struct SLocalizeNumber
+{
+  // Room for any double in fixed notation with six decimals.
+  char _szText[384];
+  bool _bPositive = false;
+  bool _bNegative = false;
+};
+
+void FormatLocalizeFloat(double d, const SLocalizeFormat& Format, SLocalizeNumber& Number)
+{
+  Number._bPositive = d > 0;
+  Number._bNegative = d < 0;
+  if (Format._bPercent)
+    d *= Format._nMultiplier;
+  WriteDoubleText(Number._szText, d, std::min(Format._nDecimals, 6));
+}
+
+void FormatLocalizeInt(int32_t n, const SLocalizeFormat& Format, SLocalizeNumber& Number)
+{
+  Number._bPositive = n > 0;
+  Number._bNegative = n < 0;
+  if (Format._nAbbreviate == '*')
+    FormatAbbreviatedInt(n, Number._szText, 64, Format._nDecimals);
+  else if (Format._nAbbreviate == '^')
+    FormatAbbreviatedIntBillions(n, Number._szText, 64, Format._nDecimals);
+  else
+    WriteIntText(Number._szText, Format._bPercent ? static_cast<int32_t>(static_cast<uint32_t>(n) *
+                                                                         static_cast<uint32_t>(Format._nMultiplier))
+                                                  : n);
+}
+
+void FormatLocalizeUnsigned(uint32_t n, const SLocalizeFormat& Format, SLocalizeNumber& Number)
+{
+  Number._bPositive = n != 0;
+  if (Format._nAbbreviate == '*')
+    FormatAbbreviatedUnsigned(n, Number._szText, 64, Format._nDecimals);
+  else if (Format._nAbbreviate == '^')
+    FormatAbbreviatedUnsignedBillions(n, Number._szText, 64, Format._nDecimals);
+  else
+    WriteUnsignedIntText(Number._szText, Format._bPercent ? n * static_cast<uint32_t>(Format._nMultiplier) : n);
+}
+
+void FormatLocalizeFixed(int32_t nRaw, const SLocalizeFormat& Format, SLocalizeNumber& Number)
+{
+  const CFixedPoint Value = CFixedPoint::FromRaw(nRaw);
+  Number._bPositive = nRaw > 0;
+  Number._bNegative = nRaw < 0;
+  if (Format._nAbbreviate == '*')
+    FormatAbbreviatedFixed(Value, Number._szText, 64, Format._nDecimals);
+  else if (Format._nAbbreviate == '^')
+    FormatAbbreviatedFixedBillions(Value, Number._szText, 64, Format._nDecimals);
+  else
+    // A CFixedPoint holds three decimals; more are shown as three.
+    WriteWideFixedText(Number._szText, Format._bPercent ? int64_t(nRaw) * Format._nMultiplier : int64_t(nRaw),
+                       std::min(Format._nDecimals, 3));
+}
+
+void FormatLocalizePrecise(int64_t nRaw, const SLocalizeFormat& Format, SLocalizeNumber& Number)
+{
+  CPreciseFixedPoint Value = CPreciseFixedPoint::FromRaw(nRaw);
+  Number._bPositive = nRaw > 0;
+  Number._bNegative = nRaw < 0;
+  if (Format._nAbbreviate == '*')
+    FormatAbbreviatedPrecise(Value, Number._szText, 64, Format._nDecimals);
+  else if (Format._nAbbreviate == '^')
+    FormatAbbreviatedPreciseBillions(Value, Number._szText, 64, Format._nDecimals);
+  else
+  {
+    if (Format._bPercent)
+      Value *= CPreciseFixedPoint(Format._nMultiplier);
+    WritePreciseFixedPointText(Number._szText, Value, std::min(Format._nDecimals, 6));
+  }
+}
+
+SLocalizeNumber FormatLocalizeNumber(const CQorLocalizeKeyValuePair& KeyValue, const SLocalizeFormat& Format)
+{
+  SLocalizeNumber Number;
+  Number._szText[0] = '\0';
+  switch (KeyValue._Type)
+  {
+  case CQorLocalizeKeyValuePair::QORLOCALIZE_FLOAT:
+    FormatLocalizeFloat(static_cast<double>(KeyValue._Value._f), Format, Number);
+    break;
+  case CQorLocalizeKeyValuePair::QORLOCALIZE_DOUBLE:
+    FormatLocalizeFloat(KeyValue._Value._d, Format, Number);
+    break;
+  case CQorLocalizeKeyValuePair::QORLOCALIZE_INT:
+    FormatLocalizeInt(KeyValue._Value._n, Format, Number);
+    break;
+  case CQorLocalizeKeyValuePair::QORLOCALIZE_UINT:
+    FormatLocalizeUnsigned(KeyValue._Value._u, Format, Number);
+    break;
+  case CQorLocalizeKeyValuePair::QORLOCALIZE_FIXED:
+    FormatLocalizeFixed(KeyValue._Fixed, Format, Number);
+    break;
+  case CQorLocalizeKeyValuePair::QORLOCALIZE_PRECISE_FIXED:
+    FormatLocalizePrecise(KeyValue._Precise, Format, Number);
+    break;
+  default: break;
+  }
+  return Number;
+}
+
+// The number with its sign colour, plus sign and percent sign. A number that
+// does not fit fills the output, whose last byte becomes a blank: false then.
+bool WriteLocalizeNumber(char** ppOut, char* pEnd, const SLocalizeNumber& Number, const SLocalizeFormat& Format)
+{
+  if (Format._bHideZero && !Number._bPositive && !Number._bNegative)
+    return true;
+  char szWhole[400];
+  size_t n = 0;
+  if (Format._bGreenRed)
+  {
+    szWhole[n++] = COLOR_ESCAPE;
+    szWhole[n++] = Number._bPositive   ? (Format._bPlusIsGood ? 'G' : 'R')
+                   : Number._bNegative ? (Format._bPlusIsGood ? 'R' : 'G')
+                                       : 'Y';
+  }
+  if (Format._bPlusSign && Number._bPositive)
+    szWhole[n++] = '+';
+  const size_t nNumber = std::strlen(Number._szText);
+  std::memcpy(szWhole + n, Number._szText, nNumber);
+  n += nNumber;
+  if (Format._bPercent)
+    szWhole[n++] = '%';
+  if (Format._bGreenRed)
+  {
+    szWhole[n++] = COLOR_ESCAPE;
+    szWhole[n++] = '!';
+  }
+  const size_t nRoom = static_cast<size_t>(pEnd - *ppOut);
+  if (n > nRoom)
+  {
+    WriteBounded(ppOut, pEnd, szWhole, nRoom);
+    *(pEnd - 1) = ' ';
+    return false;
+  }
+  WriteBounded(ppOut, pEnd, szWhole, n);
+  return true;
+}
+
+// The argument's value as its kind and the options ask. False when the
+// output is full (text) or a number was cut; the caller then writes nothing
+// more.
+bool WriteLocalizeValue(char** ppOut, char* pEnd, const CQorLocalizeKeyValuePair& KeyValue,
+                        const SLocalizeFormat& Format)
+{
+  const int32_t nType = KeyValue._Type;
+  if (nType == CQorLocalizeKeyValuePair::QORLOCALIZE_STRING || nType == CQorLocalizeKeyValuePair::QORLOCALIZE_CSTRING)
+    return WriteLocalizeText(ppOut, pEnd, KeyValue, Format);
+  if (nType >= CQorLocalizeKeyValuePair::QORLOCALIZE_FLOAT &&
+      nType <= CQorLocalizeKeyValuePair::QORLOCALIZE_PRECISE_FIXED)
+    return WriteLocalizeNumber(ppOut, pEnd, FormatLocalizeNumber(KeyValue, Format), Format);
+  QOR_ASSERT_FAIL("Shouldn't be here");
+  return true;
+}
 } // namespace
 
 CString& Localize(CString& Out, const char* pszKey, const CQorLocalizeKeyValuePair* pArgs, int32_t nCount)
@@ -243,216 +499,12 @@ void FormatLocalizeArgument(char** ppOut, char* pEnd, const char* pFormatBegin, 
   }
   QOR_ASSERT(pFormatBegin == pFormatEnd || *pFormatBegin != '|');
 
-  bool bPercent = false;
-  int32_t nMultiplier = 100;
-  int32_t nAbbreviate = 0; // '*' G table, '^' B table
-  bool GreenRedValue = false;
-  bool bPlusIsGood = true;
-  int32_t nDecimals = 2;
-  bool bPlusSign = false;
-  bool bUpper = false;
-  bool bLower = false;
-  bool bHideZero = false;
-  char Color = 0;
-  for (const char* pTest = pFormatBegin; pTest < pFormatEnd; ++pTest)
-  {
-    const char c = *pTest;
-    switch (c)
-    {
-    case '%':
-      if (!bPercent)
-        bPercent = true;
-      else if (pTest > pFormatBegin && *(pTest - 1) == '%')
-        nMultiplier = 1;
-      else
-        LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR),
-                     "invalid use of double percent. use %%%% to localize a percentage without multiplying it by 100");
-      break;
-    case '*': nAbbreviate = '*'; break;
-    case '^': nAbbreviate = '^'; break;
-    case '+':
-      GreenRedValue = true;
-      bPlusIsGood = true;
-      break;
-    case '-':
-      GreenRedValue = true;
-      bPlusIsGood = false;
-      break;
-    case '.':
-      QOR_ASSERT(pTest < pFormatEnd - 1 && ( *( pTest + 1 ) >= '0' && *( pTest + 1 ) <= '9' ));
-      break;
-    case '=': bPlusSign = true; break;
-    case 'U': bUpper = true; break;
-    case 'l': bLower = true; break;
-    case '_': bHideZero = true; break;
-    default:
-      if (c >= '0' && c <= '9')
-        nDecimals = c - '0';
-      else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-        Color = c;
-      else
-        QOR_ASSERT_FAIL("!\"Shouldn't be here\"");
-      break;
-    }
-  }
-
-  if (Color)
-  {
-    if (GreenRedValue)
-      QOR_ASSERT(Color == 0 || GreenRedValue == false);
-    const char aStart[2] = {COLOR_ESCAPE, Color};
-    WriteBounded(ppOut, pEnd, aStart, 2);
-    if (*ppOut >= pEnd)
-      return;
-  }
-
-  const int32_t nType = KeyValue._Type;
-  if (nType == CQorLocalizeKeyValuePair::QORLOCALIZE_STRING || nType == CQorLocalizeKeyValuePair::QORLOCALIZE_CSTRING)
-  {
-    const char* pszText = nType == CQorLocalizeKeyValuePair::QORLOCALIZE_STRING ? KeyValue._Text.c_str()
-                                                                                 : KeyValue._Value._psz;
-    const size_t nLength = nType == CQorLocalizeKeyValuePair::QORLOCALIZE_STRING
-                               ? static_cast<size_t>(KeyValue._Text.GetLength())
-                               : (pszText ? std::strlen(pszText) : 0);
-    if (nLength > 0)
-    {
-      char* pFirst = *ppOut;
-      WriteBounded(ppOut, pEnd, pszText, nLength);
-      if (*ppOut > pFirst)
-      {
-        const unsigned char cFirst = static_cast<unsigned char>(*pFirst);
-        if (bUpper && cFirst >= 'a' && cFirst <= 'z')
-          *pFirst = static_cast<char>(cFirst - 'a' + 'A');
-        else if (!bUpper && bLower && cFirst >= 'A' && cFirst <= 'Z')
-          *pFirst = static_cast<char>(cFirst - 'A' + 'a');
-      }
-    }
-    if (*ppOut >= pEnd)
-      return;
-  }
-  else if (nType >= CQorLocalizeKeyValuePair::QORLOCALIZE_FLOAT &&
-           nType <= CQorLocalizeKeyValuePair::QORLOCALIZE_PRECISE_FIXED)
-  {
-    // Room for any double in fixed notation with six decimals.
-    char szNumber[384];
-    szNumber[0] = '\0';
-    bool bPositive = false;
-    bool bNegative = false;
-    const int32_t nFloatDecimals = std::min(nDecimals, 6);
-    const int32_t nAbbrevDecimals = nDecimals;
-    switch (nType)
-    {
-    case CQorLocalizeKeyValuePair::QORLOCALIZE_FLOAT:
-    case CQorLocalizeKeyValuePair::QORLOCALIZE_DOUBLE:
-    {
-      double d = nType == CQorLocalizeKeyValuePair::QORLOCALIZE_FLOAT ? static_cast<double>(KeyValue._Value._f)
-                                                                      : KeyValue._Value._d;
-      bPositive = d > 0;
-      bNegative = d < 0;
-      if (bPercent)
-        d *= nMultiplier;
-      WriteDoubleText(szNumber, d, nFloatDecimals);
-      break;
-    }
-    case CQorLocalizeKeyValuePair::QORLOCALIZE_INT:
-    {
-      const int32_t n = KeyValue._Value._n;
-      bPositive = n > 0;
-      bNegative = n < 0;
-      if (nAbbreviate == '*')
-        FormatAbbreviatedInt(n, szNumber, 64, nAbbrevDecimals);
-      else if (nAbbreviate == '^')
-        FormatAbbreviatedIntBillions(n, szNumber, 64, nAbbrevDecimals);
-      else
-        WriteIntText(szNumber, bPercent ? static_cast<int32_t>(static_cast<uint32_t>(n) *
-                                                                static_cast<uint32_t>(nMultiplier))
-                                        : n);
-      break;
-    }
-    case CQorLocalizeKeyValuePair::QORLOCALIZE_UINT:
-    {
-      const uint32_t n = KeyValue._Value._u;
-      bPositive = n != 0;
-      if (nAbbreviate == '*')
-        FormatAbbreviatedUnsigned(n, szNumber, 64, nAbbrevDecimals);
-      else if (nAbbreviate == '^')
-        FormatAbbreviatedUnsignedBillions(n, szNumber, 64, nAbbrevDecimals);
-      else
-        WriteUnsignedIntText(szNumber, bPercent ? n * static_cast<uint32_t>(nMultiplier) : n);
-      break;
-    }
-    case CQorLocalizeKeyValuePair::QORLOCALIZE_FIXED:
-    {
-      const CFixedPoint Value = CFixedPoint::FromRaw(KeyValue._Fixed);
-      bPositive = KeyValue._Fixed > 0;
-      bNegative = KeyValue._Fixed < 0;
-      if (nAbbreviate == '*')
-        FormatAbbreviatedFixed(Value, szNumber, 64, nAbbrevDecimals);
-      else if (nAbbreviate == '^')
-        FormatAbbreviatedFixedBillions(Value, szNumber, 64, nAbbrevDecimals);
-      else
-        // A CFixedPoint holds three decimals; more are shown as three.
-        WriteWideFixedText(szNumber, bPercent ? int64_t(KeyValue._Fixed) * nMultiplier : int64_t(KeyValue._Fixed),
-                           std::min(nDecimals, 3));
-      break;
-    }
-    case CQorLocalizeKeyValuePair::QORLOCALIZE_PRECISE_FIXED:
-    {
-      CPreciseFixedPoint Value = CPreciseFixedPoint::FromRaw(KeyValue._Precise);
-      bPositive = KeyValue._Precise > 0;
-      bNegative = KeyValue._Precise < 0;
-      if (nAbbreviate == '*')
-        FormatAbbreviatedPrecise(Value, szNumber, 64, nAbbrevDecimals);
-      else if (nAbbreviate == '^')
-        FormatAbbreviatedPreciseBillions(Value, szNumber, 64, nAbbrevDecimals);
-      else
-      {
-        if (bPercent)
-          Value *= CPreciseFixedPoint(nMultiplier);
-        WritePreciseFixedPointText(szNumber, Value, nFloatDecimals);
-      }
-      break;
-    }
-    default: break;
-    }
-
-    if (!bHideZero || bPositive || bNegative)
-    {
-      char szWhole[400];
-      size_t n = 0;
-      if (GreenRedValue)
-      {
-        szWhole[n++] = COLOR_ESCAPE;
-        szWhole[n++] = bPositive ? (bPlusIsGood ? 'G' : 'R') : bNegative ? (bPlusIsGood ? 'R' : 'G') : 'Y';
-      }
-      if (bPlusSign && bPositive)
-        szWhole[n++] = '+';
-      const size_t nNumber = std::strlen(szNumber);
-      std::memcpy(szWhole + n, szNumber, nNumber);
-      n += nNumber;
-      if (bPercent)
-        szWhole[n++] = '%';
-      if (GreenRedValue)
-      {
-        szWhole[n++] = COLOR_ESCAPE;
-        szWhole[n++] = '!';
-      }
-      const size_t nRoom = static_cast<size_t>(pEnd - *ppOut);
-      if (n > nRoom)
-      {
-        WriteBounded(ppOut, pEnd, szWhole, nRoom);
-        *(pEnd - 1) = ' ';
-        return;
-      }
-      WriteBounded(ppOut, pEnd, szWhole, n);
-    }
-  }
-  else
-  {
-    QOR_ASSERT_FAIL("Shouldn't be here");
-  }
-
-  if (Color)
+  const SLocalizeFormat Format = ParseLocalizeFormat(pFormatBegin, pFormatEnd);
+  if (Format._cColor && !WriteLocalizeColorStart(ppOut, pEnd, Format))
+    return;
+  if (!WriteLocalizeValue(ppOut, pEnd, KeyValue, Format))
+    return;
+  if (Format._cColor)
   {
     const char aEnd[2] = {COLOR_ESCAPE, '!'};
     WriteBounded(ppOut, pEnd, aEnd, 2);

@@ -14,6 +14,9 @@
 //   };
 //   KARVANE_REGISTER_COMMAND(CSetSpeed);
 //
+// A header that should not pull in the token table declares the id
+// `static const int32_t COMMAND_TOKEN;` and defines it in the source.
+//
 // Token ids: engine commands 0 to 999 (table index = token), game commands
 // 10000 to 19999 (index = token - 9000). Registering a token outside both
 // ranges, or one already registered, is reported.

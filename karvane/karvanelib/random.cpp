@@ -2,7 +2,12 @@
 
 #include "karvanelib/sysconfig.h"
 
+#include "qor_parser/lexertoken.h"
+#include "qor_parser/reader.h"
+#include "qor_parser/writer.h"
+
 #include "qor_core/assert.h"
+#include "qor_core/cruderandom.h"
 #include "qor_core/log.h"
 #include "qor_core/qorarray.h"
 #include "qor_core/thread/qor_thread.h"
@@ -324,4 +329,47 @@ void WriteRandomCache(const CString& sPath)
     sText += "\n";
     File.WriteString(sText.c_str());
   }
+}
+
+// --- Crude random generators in script text --------------------------------------
+
+void ReadCrudeRandom(CReader& Reader, CCrudeRandom& Random)
+{
+  if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
+  {
+    Reader.ReportMalformedToken();
+    return;
+  }
+  constexpr int32_t nWords = 2;
+  int32_t aWords[nWords] = {Random.GetState(), Random.GetSeed()};
+  int32_t nRead = 0;
+  while (Reader.NextInBlock())
+  {
+    Reader.ReadNextToken();
+    if (Reader.RefuseBlockValue())
+      continue;
+    if (nRead == nWords)
+    {
+      char szMessage[64];
+      std::snprintf(szMessage, sizeof(szMessage), "Expected only %d elements", nWords);
+      Reader.AddError(szMessage);
+    }
+    if (nRead < nWords)
+      Reader.ReadInt(aWords[nRead]);
+    ++nRead;
+  }
+  Random = CCrudeRandom(aWords[1]);
+  Random.SetState(aWords[0]);
+}
+
+void WriteCrudeRandom(CWriter& Writer, int32_t nKey, const CCrudeRandom& Random)
+{
+  const LexerToken Space(LEXER_TOKEN_SPACE, " ");
+  Writer.WriteIndentedKey(nKey);
+  Writer.BeginInlineBlock();
+  Writer.WriteBareInt(Random.GetState());
+  Writer.WriteLexerToken(Space);
+  Writer.WriteBareInt(Random.GetSeed());
+  Writer.WriteLexerToken(Space);
+  Writer.EndInlineBlock();
 }

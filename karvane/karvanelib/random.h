@@ -37,6 +37,10 @@
 
 #include <cstdint>
 
+class CCrudeRandom;
+class CReader;
+class CWriter;
+
 class CSimpleRandom
 {
 public:
@@ -129,3 +133,13 @@ void ResetRandomCache();
 // "\r\n"); CArchiveFile's CFileException passes through when it cannot be
 // opened. With the switch off, an existing file at the path is deleted.
 void WriteRandomCache(const CString& sPath);
+
+// A CCrudeRandom (qor_core/cruderandom.h) in script and save text: the block
+// of its two words, state then seed, on one line ("random={ 3 9 }").
+//
+// ReadCrudeRandom stands at the value of the statement read. Each integer of
+// the block sets the next word; a third one is reported ("Expected only 2
+// elements") and it and the rest are skipped. Words the block leaves out keep
+// their value; a value that is no block is reported malformed and skipped.
+void ReadCrudeRandom(CReader& Reader, CCrudeRandom& Random);
+void WriteCrudeRandom(CWriter& Writer, int32_t nKey, const CCrudeRandom& Random);

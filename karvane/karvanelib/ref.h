@@ -30,6 +30,9 @@ public:
     QOR_ASSERT(GetPtr() != 0 && "This Object is not created or a valid CReferenceObject. Probably an error.");
   }
 
+  // Empty for null; otherwise as the constructor above, with its check.
+  static CRef FromPointer(T* pObject) { return pObject != nullptr ? CRef(pObject) : CRef(); }
+
   const CID& GetId() const { return _ID; }
   bool IsNull() const { return _ID == NOID; }
 

@@ -1,21 +1,17 @@
 #include "karvanelib/savechecksum.h"
 
 #include "karvanelib/savegamehelper.h"
+#include "platform/platform_sysinfo.h"
 
 #include "qor_parser/lexertoken.h"
 
-#include "qor_core/assert.h"
 #include "qor_core/file.h"
 #include "qor_core/log.h"
-#include "qor_core/md5.h"
 #include "qor_core/memoryfile.h"
 
 #include <climits>
 #include <cstdint>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace
 {
@@ -79,34 +75,6 @@ CString ComputeSaveChecksum(CFile& File, const void* pExtra, int32_t nExtra)
   return ComputeSaveChecksumText(File, bHasChecksum, pExtra, nExtra);
 }
 
-CString ComputeSaveChecksumText(CFile& File, bool bHasChecksum, const void* pExtra, int32_t nExtra)
-{
-  const int64_t nValueSize = File.IsBinary() ? SAVE_CHECKSUM_BINARY_VALUE_SIZE : SAVE_CHECKSUM_TEXT_VALUE_SIZE;
-  int64_t nCovered = File.GetSize();
-  if (bHasChecksum)
-    nCovered = nCovered > nValueSize ? nCovered - nValueSize : 0;
-  // The file checksum counts in 32 bits; saves stay far below that.
-  QOR_ASSERT_MSG(nCovered <= INT32_MAX, "Save file too large for its checksum");
-  if (nCovered > INT32_MAX)
-    nCovered = INT32_MAX;
-
-  const int32_t nFileChecksum = static_cast<int32_t>(File.CalcChecksum(static_cast<int32_t>(nCovered)));
-
-  QOR_ASSERT_MSG(nExtra >= 0 && (nExtra == 0 || pExtra != nullptr), "Bad extra bytes for the save checksum");
-  const bool bHasExtra = pExtra != nullptr && nExtra > 0;
-
-  const std::string sChecksum = std::to_string(nFileChecksum);
-  const std::string sCovered = std::to_string(nCovered);
-  MD5 Digest;
-  Digest.update(sChecksum.data(), static_cast<uint32_t>(sChecksum.size()));
-  Digest.update(sCovered.data(), static_cast<uint32_t>(sCovered.size()));
-  if (bHasExtra)
-    Digest.update(static_cast<const unsigned char*>(pExtra), static_cast<uint32_t>(nExtra));
-  Digest.finalize();
-  char szHex[33] = {};
-  return CString(Digest.hex_digest(szHex));
-}
-
 std::unique_ptr<CMemoryFile> LoadSaveBody(CFile& File)
 {
   int32_t nKind = SAVE_KIND_NONE;
@@ -154,14 +122,8 @@ std::unique_ptr<CMemoryFile> LoadSaveBody(CFile& File)
 
 float GetWorkingSetSizeKB()
 {
-  // The second field of statm is the resident set, in pages.
-  std::ifstream Statm("/proc/self/statm");
-  long long nTotalPages = 0;
-  long long nResidentPages = 0;
-  if (!(Statm >> nTotalPages >> nResidentPages))
+  uint64_t nBytes = 0;
+  if (!PlatformGetWorkingSetSize(&nBytes))
     return 0.0f;
-  const long nPageSize = sysconf(_SC_PAGESIZE);
-  if (nPageSize <= 0)
-    return 0.0f;
-  return static_cast<float>(static_cast<double>(nResidentPages) * static_cast<double>(nPageSize) / 1024.0);
+  return static_cast<float>(static_cast<double>(nBytes) / 1024.0);
 }

@@ -1,10 +1,9 @@
 #include "karvanelib/savegamehelper.h"
 
-#include "karvanelib/savechecksum.h"
-
 #include "qor_core/assert.h"
 #include "qor_core/file.h"
 #include "qor_core/log.h"
+#include "qor_core/md5.h"
 #include "qor_core/qordefval.h"
 #include "qor_core/virtualfilesystem.h"
 #include "qor_core/virtualfilesystem_physfs.h"
@@ -376,6 +375,36 @@ CString ExtractSaveChecksum(CFile& File, int32_t nKind)
   // statement; what the reader makes of that is no error of the save.
   Reader.ClearErrors();
   return sResult;
+}
+
+// --- The checksum --------------------------------------------------------------
+
+CString ComputeSaveChecksumText(CFile& File, bool bHasChecksum, const void* pExtra, int32_t nExtra)
+{
+  const int64_t nValueSize = File.IsBinary() ? SAVE_CHECKSUM_BINARY_VALUE_SIZE : SAVE_CHECKSUM_TEXT_VALUE_SIZE;
+  int64_t nCovered = File.GetSize();
+  if (bHasChecksum)
+    nCovered = nCovered > nValueSize ? nCovered - nValueSize : 0;
+  // The file checksum counts in 32 bits; saves stay far below that.
+  QOR_ASSERT_MSG(nCovered <= INT32_MAX, "Save file too large for its checksum");
+  if (nCovered > INT32_MAX)
+    nCovered = INT32_MAX;
+
+  const int32_t nFileChecksum = static_cast<int32_t>(File.CalcChecksum(static_cast<int32_t>(nCovered)));
+
+  QOR_ASSERT_MSG(nExtra >= 0 && (nExtra == 0 || pExtra != nullptr), "Bad extra bytes for the save checksum");
+  const bool bHasExtra = pExtra != nullptr && nExtra > 0;
+
+  const std::string sChecksum = std::to_string(nFileChecksum);
+  const std::string sCovered = std::to_string(nCovered);
+  MD5 Digest;
+  Digest.update(sChecksum.data(), static_cast<uint32_t>(sChecksum.size()));
+  Digest.update(sCovered.data(), static_cast<uint32_t>(sCovered.size()));
+  if (bHasExtra)
+    Digest.update(static_cast<const unsigned char*>(pExtra), static_cast<uint32_t>(nExtra));
+  Digest.finalize();
+  char szHex[33] = {};
+  return CString(Digest.hex_digest(szHex));
 }
 
 // --- Reading and writing ---------------------------------------------------------

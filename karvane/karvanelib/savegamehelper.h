@@ -15,9 +15,10 @@
 //      keyword="<32 hex digits>" (keyword length + 35 bytes); binary saves with
 //      40 bytes: keyword id, "=" (1), string code 15 and length 32 (16 bits
 //      each), then the 32 digits.
-// The checksum is that of savechecksum.h over every byte in front of the value
-// (the trailer's keyword and "=" included), so it is the same before and after
-// the value is written.
+// The checksum (ComputeSaveChecksumText below) covers every byte in front of
+// the value (the trailer's keyword and "=" included), so it is the same before
+// and after the value is written. Checking a save against it is
+// savechecksum.h's.
 //
 // Saves are untrusted input (shared, edited, cut short by a full disk). Kind
 // detection never reads past the file and treats a short read as a mismatch;
@@ -124,6 +125,30 @@ std::unique_ptr<CLexer> CreateSaveLexer(CFile& File, int32_t nKind);
 // trailer, or when no lexer can be made ("Extract Checksum Failed"). Moves the
 // file.
 CString ExtractSaveChecksum(CFile& File, int32_t nKind);
+
+// --- The checksum --------------------------------------------------------------
+//
+// The checksum text is the lower-case hexadecimal MD5 of
+//   the signed decimal text of the file's two-sum checksum (CFile::CalcChecksum)
+//     over its first N bytes,
+//   the decimal text of N,
+//   the caller's extra bytes (none when the count is 0),
+// where N is every byte in front of the stored value: the file size less 34
+// for a text save (the quoted value) or 36 for a binary one (string code,
+// length and value) when a value is stored, else the whole file.
+
+// Value part of the trailer: a quote, 32 digits and a quote.
+constexpr int32_t SAVE_CHECKSUM_TEXT_VALUE_SIZE = 34;
+// Value part of the trailer: string code, length and 32 digits.
+constexpr int32_t SAVE_CHECKSUM_BINARY_VALUE_SIZE = 36;
+// The whole binary trailer: keyword id and "=" in front of the value part.
+constexpr int32_t SAVE_CHECKSUM_BINARY_TRAILER_SIZE = 40;
+
+// The checksum text over the file's bytes as laid out above; bHasChecksum
+// says whether a value is stored at its end. The value part's size follows
+// the file's form. A file shorter than the value part counts 0 bytes; a null
+// pExtra or a negative count is reported and counts as no extra bytes.
+CString ComputeSaveChecksumText(CFile& File, bool bHasChecksum, const void* pExtra, int32_t nExtra);
 
 // --- Reading and writing ---------------------------------------------------------
 

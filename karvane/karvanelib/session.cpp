@@ -737,6 +737,21 @@ void CSession::RemoveObserver(ISessionObserver* pObserver)
     }
 }
 
+void CSession::OnPlayerJoined(const CString& sName)
+{
+  _PlayerNames.PushBack(sName);
+  _GameInformation._nPlayers = _PlayerNames.GetSize();
+}
+
+void CSession::OnPlayerLeft(const CString& sName)
+{
+  const int32_t nIndex = _PlayerNames.FindIndex(sName);
+  if (nIndex < 0)
+    return;
+  _PlayerNames.RemoveRange(nIndex, nIndex + 1);
+  _GameInformation._nPlayers = _PlayerNames.GetSize();
+}
+
 void CSession::NotifyObservers(int32_t nEvent)
 {
   // A copy: an observer may add or remove observers while it is told.

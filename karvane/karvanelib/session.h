@@ -274,6 +274,16 @@ public:
   void SetJoinDisabled(bool bDisable, int32_t ReasonCode);
   SJoinRequest& AccessPendingJoinRequest() { return _PendingJoinRequest; }
 
+  // Players ----------------------------------------------------------------
+
+  // The game tells the host's session, by display name, who joined and who
+  // left the game. The session keeps the names, in joining order, and the
+  // hosted game's player count, which its game-information answer carries.
+  void OnPlayerJoined(const CString& sName);
+  // Forgets the first player of that name; an unknown name changes nothing.
+  void OnPlayerLeft(const CString& sName);
+  const CQorArray<CString>& GetPlayerNames() const { return _PlayerNames; }
+
   // Observers --------------------------------------------------------------
 
   void AddObserver(ISessionObserver* pObserver) { _Observers.AddTail(pObserver); }
@@ -331,6 +341,7 @@ private:
   CQorList<CCommand*> _KeptCommands;
   CQorList<int32_t> _BanList;
   CQorList<void*> _Changes;
+  CQorArray<CString> _PlayerNames;
   bool _bCanReconnect = false;
   SJoinRequest _PendingJoinRequest;
   CQorList<uint32_t> _ExecutedIdentities;

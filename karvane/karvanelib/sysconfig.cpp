@@ -1,21 +1,22 @@
 #include "karvanelib/sysconfig.h"
 
 #include "qor_core/assert.h"
+#include "qor_core/qorstopwatch.h"
 #include "qor_core/virtualfilesystem_physfs.h"
 
 CSysConfig* CSysConfig::_pInstance = nullptr;
 uint32_t CSysConfig::_nRandomSeed = 0;
 int32_t CSysConfig::_nRandomCount = 0;
 
-CSysTimer::CSysTimer() : _Start(std::chrono::steady_clock::now()) {}
+CSysTimer::CSysTimer() : _nStartNanoseconds(CStopwatch::GetNowNanoseconds()) {}
 
 CSysTimer::~CSysTimer() = default;
 
-void CSysTimer::Restart() { _Start = std::chrono::steady_clock::now(); }
+void CSysTimer::Restart() { _nStartNanoseconds = CStopwatch::GetNowNanoseconds(); }
 
 double CSysTimer::GetElapsedSeconds() const
 {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - _Start).count();
+  return static_cast<double>(CStopwatch::GetNowNanoseconds() - _nStartNanoseconds) / 1e9;
 }
 
 CSysConfig::CSysConfig() : _pTimer(new CSysTimer) { _pInstance = this; }

@@ -14,10 +14,11 @@
 #include "qor_core/qor_scopedptr.h"
 #include "qor_core/text.h"
 
-#include <chrono>
 #include <cstdint>
 
-// A restartable stopwatch over the steady clock.
+// A restartable stopwatch over the core's monotonic clock
+// (CStopwatch::GetNowNanoseconds), so a test's fake performance counter
+// moves it too.
 class CSysTimer
 {
 public:
@@ -27,7 +28,7 @@ public:
   virtual double GetElapsedSeconds() const;
 
 private:
-  std::chrono::steady_clock::time_point _Start;
+  int64_t _nStartNanoseconds;
 };
 
 class CSysConfig

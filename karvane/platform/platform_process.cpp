@@ -1,8 +1,10 @@
 #include "platform/platform_process.h"
 
 #include <climits>
+#include <cstdlib>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -34,6 +36,29 @@ bool PlatformStartOwnExecutable(const std::vector<std::string>& Args)
   Argv.push_back(sPath);
   Argv.insert(Argv.end(), Args.begin(), Args.end());
   return PlatformStartProcess(OWN_EXECUTABLE, Argv) != -1;
+}
+
+std::string PlatformFindProgram(const std::string& sProgram)
+{
+  if (sProgram.find('/') != std::string::npos)
+    return sProgram;
+  const char* pszPath = std::getenv("PATH");
+  if (!pszPath)
+    return std::string();
+  const std::string sPath(pszPath);
+  size_t nStart = 0;
+  for (;;)
+  {
+    const size_t nEnd = sPath.find(':', nStart);
+    const std::string sDirectory = sPath.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
+    const std::string sCandidate = (sDirectory.empty() ? std::string(".") : sDirectory) + "/" + sProgram;
+    struct stat Stat;
+    if (stat(sCandidate.c_str(), &Stat) == 0 && S_ISREG(Stat.st_mode) && access(sCandidate.c_str(), X_OK) == 0)
+      return sCandidate;
+    if (nEnd == std::string::npos)
+      return std::string();
+    nStart = nEnd + 1;
+  }
 }
 
 int PlatformStartProcess(const char* pszPath, const std::vector<std::string>& Argv)

@@ -16,6 +16,12 @@ bool PlatformGetExecutablePath(std::string& sPath);
 // false when the path cannot be had or the start fails.
 bool PlatformStartOwnExecutable(const std::vector<std::string>& Args);
 
+// The path of a program to start: sProgram itself when it holds a "/", else
+// the first regular, executable file of that name in the folders of the PATH
+// variable (an empty element standing for the working directory). Empty when
+// there is none.
+std::string PlatformFindProgram(const std::string& sProgram);
+
 // Starts pszPath with the argument vector Argv (Argv[0] being the program
 // name) in the caller's environment and working directory. Returns the new
 // process id, or -1 on failure.

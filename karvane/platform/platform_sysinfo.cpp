@@ -137,6 +137,22 @@ bool PlatformGetTotalPhysicalMemory(uint64_t* pBytes)
   return true;
 }
 
+bool PlatformGetWorkingSetSize(uint64_t* pBytes)
+{
+  // The second field of statm is the resident set, in pages.
+  std::string sStatm;
+  unsigned long long nTotalPages = 0;
+  unsigned long long nResidentPages = 0;
+  if (!SysinfoReadTextFile("/proc/self/statm", sStatm) ||
+      std::sscanf(sStatm.c_str(), "%llu %llu", &nTotalPages, &nResidentPages) != 2)
+    return false;
+  const long nPageSize = sysconf(_SC_PAGESIZE);
+  if (nPageSize <= 0)
+    return false;
+  *pBytes = static_cast<uint64_t>(nResidentPages) * static_cast<uint64_t>(nPageSize);
+  return true;
+}
+
 bool PlatformGetComputerName(char* pBuffer, uint32_t* pSize)
 {
   if (*pSize == 0)

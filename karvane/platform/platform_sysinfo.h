@@ -1,7 +1,7 @@
 #pragma once
 // Machine queries of the platform layer: the performance counter, the
 // processor identification instruction, processor and memory counts, the
-// computer's name, the user-interface language and the operating system's
+// process's working set, the computer's name, the user-interface language and the operating system's
 // version. CSystemInfo and CStopwatch call these; they hold no state.
 //
 // Every query that can fail says so through its result and leaves its output
@@ -23,6 +23,9 @@ int32_t PlatformGetLogicalProcessorCount();
 bool PlatformGetPhysicalCoreCount(int32_t* pCount);
 // Installed memory in bytes; false when unknown.
 bool PlatformGetTotalPhysicalMemory(uint64_t* pBytes);
+// The running process's working set (its resident memory) in bytes; false
+// when unknown.
+bool PlatformGetWorkingSetSize(uint64_t* pBytes);
 // The computer's name, zero-terminated, into a buffer of *pSize bytes; on
 // success *pSize becomes the name's length without the zero.
 bool PlatformGetComputerName(char* pBuffer, uint32_t* pSize);

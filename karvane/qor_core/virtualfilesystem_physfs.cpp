@@ -1,5 +1,6 @@
 #include "qor_core/virtualfilesystem_physfs.h"
 
+#include "platform/platform_file.h"
 #include "platform/platform_process.h"
 #include "qor_core/assert.h"
 #include "qor_core/log.h"
@@ -10,13 +11,7 @@
 #include "qor_core/thread/qor_thread_util.h"
 #include "qor_core/virtualfilesystem.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -268,18 +263,6 @@ CString VfsJoinComponents(const CQorArray<CString>& Components)
   return sResult;
 }
 
-// The operating system's rename, except that an existing target is kept.
-void VfsRenameNoReplace(const char* pszOld, const char* pszNew)
-{
-  if (renameat2(AT_FDCWD, pszOld, AT_FDCWD, pszNew, RENAME_NOREPLACE) == 0)
-    return;
-  if (errno != EINVAL && errno != ENOSYS)
-    return;
-  // A file system without the flag: a hard link fails on an existing target.
-  if (link(pszOld, pszNew) == 0)
-    unlink(pszOld);
-}
-
 // --- The editor ----------------------------------------------------------------
 
 // Splits a command line into its arguments: blanks separate them, double
@@ -316,30 +299,6 @@ std::vector<std::string> VfsSplitCommandLine(const CString& sCommand)
   return Args;
 }
 
-// The program's path: as given when it holds a "/", else looked up along PATH.
-std::string VfsFindProgram(const std::string& sProgram)
-{
-  if (sProgram.find('/') != std::string::npos)
-    return sProgram;
-  const char* pszPath = getenv("PATH");
-  if (!pszPath)
-    return std::string();
-  const std::string sPath(pszPath);
-  size_t nStart = 0;
-  for (;;)
-  {
-    const size_t nEnd = sPath.find(':', nStart);
-    const std::string sDirectory = sPath.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
-    // An empty element of PATH stands for the working directory.
-    const std::string sCandidate = (sDirectory.empty() ? std::string(".") : sDirectory) + "/" + sProgram;
-    struct stat Stat;
-    if (stat(sCandidate.c_str(), &Stat) == 0 && S_ISREG(Stat.st_mode) && access(sCandidate.c_str(), X_OK) == 0)
-      return sCandidate;
-    if (nEnd == std::string::npos)
-      return std::string();
-    nStart = nEnd + 1;
-  }
-}
 } // namespace
 
 // --- VFSOpenResult ---------------------------------------------------------------
@@ -525,7 +484,7 @@ void VFSRename(const char* pszOldPath, const char* pszNewName)
   for (int32_t i = 0; i < NewComponents.GetSize(); ++i)
     NewPathComponents[nFirstReplaced + i] = NewComponents[i];
 
-  VfsRenameNoReplace(VfsJoinComponents(OldComponents).c_str(), VfsJoinComponents(NewPathComponents).c_str());
+  PlatformMoveFileNoReplace(VfsJoinComponents(OldComponents).c_str(), VfsJoinComponents(NewPathComponents).c_str());
 }
 
 void VFSRename(const CString& sOldPath, const CString& sNewName)
@@ -736,7 +695,7 @@ bool VFSOpenInEditor(const CString& sPath, int32_t nLine)
   const std::vector<std::string> Args = VfsSplitCommandLine(sCommand);
   if (Args.empty())
     return false;
-  const std::string sProgram = VfsFindProgram(Args[0]);
+  const std::string sProgram = PlatformFindProgram(Args[0]);
   if (sProgram.empty() || PlatformStartProcess(sProgram.c_str(), Args) == -1)
   {
     LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_KARVANE_ERROR), "Could not start the editor: %s",

@@ -1,5 +1,6 @@
 #include "qor_lua/qor_lua.h"
 
+#include "qor_lua/qor_lua_budget.h"
 #include "qor_core/assert.h"
 #include "qor_core/file.h"
 #include "qor_core/fixed.h"
@@ -19,147 +20,8 @@
 #include <cstring>
 #include <string>
 
-struct QorLua::SLimits
-{
-  uint64_t nInstructionLimit = DEFAULT_INSTRUCTION_LIMIT;
-  uint64_t nInstructionsRun = 0;
-  // Protected entries currently on the native stack; only the outermost one
-  // starts a fresh budget, so a nested run cannot extend its caller's.
-  int32_t nRunDepth = 0;
-  size_t nMemoryLimit = DEFAULT_MEMORY_LIMIT;
-  size_t nMemoryInUse = 0;
-};
-
 namespace
 {
-
-// ---------------------------------------------------------------------------
-// Limits.
-
-constexpr int INSTRUCTIONS_PER_HOOK = 1000;
-
-// Every allocation of the state goes through here. Shrinking and freeing are
-// never refused: Lua treats a failed shrink as a fault of its own.
-void* LimitedAlloc(void* pUserData, void* pBlock, size_t nOldSize, size_t nNewSize)
-{
-  QorLua::SLimits* pLimits = static_cast<QorLua::SLimits*>(pUserData);
-  // Without a block the old size is a type tag, not a size.
-  const size_t nHeld = pBlock ? nOldSize : 0;
-  if (nNewSize == 0)
-  {
-    free(pBlock);
-    pLimits->nMemoryInUse -= nHeld;
-    return nullptr;
-  }
-  if (nNewSize > nHeld && pLimits->nMemoryLimit != 0)
-  {
-    const size_t nInUse = pLimits->nMemoryInUse - nHeld;
-    if (nInUse > pLimits->nMemoryLimit || nNewSize > pLimits->nMemoryLimit - nInUse)
-      return nullptr;
-  }
-  void* pNewBlock = realloc(pBlock, nNewSize);
-  if (pNewBlock == nullptr)
-    return nullptr;
-  pLimits->nMemoryInUse = pLimits->nMemoryInUse - nHeld + nNewSize;
-  return pNewBlock;
-}
-
-// Null for a state not made by QorLua (the readers accept any state).
-QorLua::SLimits* LimitsOf(lua_State* pState)
-{
-  void* pUserData = nullptr;
-  if (lua_getallocf(pState, &pUserData) != &LimitedAlloc)
-    return nullptr;
-  return static_cast<QorLua::SLimits*>(pUserData);
-}
-
-void CountInstructions(lua_State* pState, lua_Debug* /*pInfo*/)
-{
-  QorLua::SLimits* pLimits = LimitsOf(pState);
-  if (pLimits == nullptr || pLimits->nInstructionLimit == 0)
-    return;
-  pLimits->nInstructionsRun += static_cast<uint64_t>(lua_gethookcount(pState));
-  if (pLimits->nInstructionsRun <= pLimits->nInstructionLimit)
-    return;
-  // From now on every instruction raises again, so a script that catches the
-  // error with pcall cannot keep going: the frame that caught it fails at
-  // its very next instruction.
-  lua_sethook(pState, &CountInstructions, LUA_MASKCOUNT, 1);
-  // Level 0: a hook runs without a frame of its own, so the running function
-  // is the script that was interrupted.
-  luaL_where(pState, 0);
-  lua_pushliteral(pState, "Lua script exceeded its instruction limit");
-  lua_concat(pState, 2);
-  lua_error(pState);
-}
-
-bool BudgetSpent(lua_State* pState)
-{
-  const QorLua::SLimits* pLimits = LimitsOf(pState);
-  return pLimits != nullptr && pLimits->nInstructionLimit != 0 && pLimits->nInstructionsRun > pLimits->nInstructionLimit;
-}
-
-int ReturnAll(lua_State* pState)
-{
-  return lua_gettop(pState);
-}
-
-// Lua calls a message handler from inside the count hook when the hook
-// raises, and hooks are off there, so a handler that loops would never be
-// stopped. Once the budget is spent the script's handler is skipped and the
-// error passes through unchanged.
-int GuardedMessageHandler(lua_State* pState)
-{
-  if (BudgetSpent(pState))
-  {
-    lua_settop(pState, 1);
-    return 1;
-  }
-  lua_pushvalue(pState, lua_upvalueindex(1));
-  lua_insert(pState, 1);
-  lua_call(pState, lua_gettop(pState) - 1, LUA_MULTRET);
-  return lua_gettop(pState);
-}
-
-// xpcall with the handler wrapped as above; upvalue 1 is the library's own.
-int GuardedXpcall(lua_State* pState)
-{
-  luaL_checkany(pState, 2);
-  lua_pushvalue(pState, 2);
-  lua_pushcclosure(pState, &GuardedMessageHandler, 1);
-  lua_replace(pState, 2);
-  lua_pushvalue(pState, lua_upvalueindex(1));
-  lua_insert(pState, 1);
-  // With a continuation, so a coroutine can still yield inside xpcall.
-  lua_callk(pState, lua_gettop(pState) - 1, LUA_MULTRET, 0, &ReturnAll);
-  return lua_gettop(pState);
-}
-
-// Held around every protected entry into the state.
-class CRunBudget
-{
-public:
-  explicit CRunBudget(lua_State* pState) : _pLimits(pState ? LimitsOf(pState) : nullptr)
-  {
-    if (_pLimits == nullptr)
-      return;
-    if (_pLimits->nRunDepth++ == 0)
-    {
-      _pLimits->nInstructionsRun = 0;
-      lua_sethook(pState, &CountInstructions, LUA_MASKCOUNT, INSTRUCTIONS_PER_HOOK);
-    }
-  }
-  ~CRunBudget()
-  {
-    if (_pLimits != nullptr)
-      --_pLimits->nRunDepth;
-  }
-  CRunBudget(const CRunBudget&) = delete;
-  CRunBudget& operator=(const CRunBudget&) = delete;
-
-private:
-  QorLua::SLimits* _pLimits;
-};
 
 QorLuaReloadRegistrar s_pReloadRegistrar = nullptr;
 bool s_bReloadTargetRegistered = false;
@@ -228,6 +90,8 @@ int OnPanic(lua_State* pState)
 // always "t". A precompiled chunk is loaded by the undump code without any
 // verification, so one crafted chunk could read and write anywhere.
 constexpr int LOAD_RESERVED_SLOT = 5;
+// Compiling is paid by the size of the text, as a native function's result.
+constexpr size_t COMPILED_BYTES_PER_UNIT = 8;
 
 const char* ReadChunkPiece(lua_State* pState, void* /*pUserData*/, size_t* pSize)
 {
@@ -243,7 +107,9 @@ const char* ReadChunkPiece(lua_State* pState, void* /*pUserData*/, size_t* pSize
   if (!lua_isstring(pState, -1))
     luaL_error(pState, "reader function must return a string");
   lua_replace(pState, LOAD_RESERVED_SLOT);
-  return lua_tolstring(pState, LOAD_RESERVED_SLOT, pSize);
+  const char* pPiece = lua_tolstring(pState, LOAD_RESERVED_SLOT, pSize);
+  ChargeWork(pState, *pSize / COMPILED_BYTES_PER_UNIT);
+  return pPiece;
 }
 
 int LoadTextChunk(lua_State* pState)
@@ -255,6 +121,7 @@ int LoadTextChunk(lua_State* pState)
   if (pText != nullptr)
   {
     const char* pszChunkName = luaL_optstring(pState, 2, pText);
+    ChargeWork(pState, nLength / COMPILED_BYTES_PER_UNIT);
     nStatus = luaL_loadbufferx(pState, pText, nLength, pszChunkName, "t");
   }
   else
@@ -266,6 +133,8 @@ int LoadTextChunk(lua_State* pState)
   }
   if (nStatus != LUA_OK)
   {
+    // The reader runs inside the parser's own protected call.
+    PassOnIfStopped(pState);
     lua_pushnil(pState);
     lua_insert(pState, -2);
     return 2;
@@ -480,7 +349,10 @@ void SetField(lua_State* pState, int nTable, const char* pszName, lua_CFunction 
 //   getupvalue, setupvalue,
 //   upvalueid, setmetatable    narrowed, see above
 //   setmetatable (both)        no finalizers, see RefuseFinalizer
-//   xpcall                     wrapped, see GuardedMessageHandler
+//   pcall, xpcall, coroutine,
+//   collectgarbage, table and
+//   string functions           kept inside the run budget, see
+//                              qor_lua_budget.h
 //   debug.sethook, gethook     the instruction budget is a count hook; a
 //                              script that could replace or clear it would
 //                              run unbounded
@@ -500,16 +372,6 @@ void PrepareSandbox(lua_State* pState)
   SetField(pState, nGlobals, "super", nullptr);
   SetField(pState, nGlobals, "property", nullptr);
   SetField(pState, nGlobals, "setmetatable", &BaseSetMetatable);
-  lua_getfield(pState, nGlobals, "xpcall");
-  if (lua_isfunction(pState, -1))
-  {
-    lua_pushcclosure(pState, &GuardedXpcall, 1);
-    lua_setfield(pState, nGlobals, "xpcall");
-  }
-  else
-  {
-    lua_pop(pState, 1);
-  }
 
   lua_getfield(pState, nGlobals, LUA_STRLIBNAME);
   if (lua_istable(pState, -1))
@@ -571,6 +433,7 @@ void PrepareSandbox(lua_State* pState)
   lua_pop(pState, 1);
 
   lua_settop(pState, nGlobals - 1);
+  InstallBudgetGuards(pState);
 }
 
 // base, package, table, string, math and debug; coroutine too, because the
@@ -674,7 +537,20 @@ luabind::object LookUp(const luabind::object& Table, const char* pszName)
   int nStatus = LUA_OK;
   {
     CRunBudget Budget(pState);
-    nStatus = lua_pcall(pState, 1, 1, 0);
+    if (IsRunStopped(pState))
+    {
+      // In a scope whose run is stopped: a plain value is still read, a
+      // metamethod fails at its first instruction.
+      nStatus = lua_pcall(pState, 1, 1, 0);
+    }
+    else
+    {
+      {
+        CBudgetedCall Call(pState);
+        nStatus = lua_pcall(pState, 1, 1, 0);
+      }
+      nStatus = FinishRun(pState, nStatus);
+    }
   }
   t_pszLookupName = pszPrevious;
   if (nStatus != LUA_OK)
@@ -925,9 +801,21 @@ int32_t QorLua::RunBuffer(const char* pData, size_t nSize, const char* pszChunkN
   CRunBudget Budget(pState);
   try
   {
-    int32_t nStatus = luaL_loadbufferx(pState, pData ? pData : "", nSize, pszChunkName ? pszChunkName : "?", "t");
-    if (nStatus == LUA_OK)
-      nStatus = lua_pcall(pState, 0, 0, 0);
+    int32_t nStatus = LUA_OK;
+    if (IsRunStopped(pState))
+    {
+      // Inside a scope whose budget is spent.
+      PushStopMessage(pState);
+      nStatus = LUA_ERRRUN;
+    }
+    else
+    {
+      CBudgetedCall Call(pState);
+      nStatus = luaL_loadbufferx(pState, pData ? pData : "", nSize, pszChunkName ? pszChunkName : "?", "t");
+      if (nStatus == LUA_OK)
+        nStatus = lua_pcall(pState, 0, 0, 0);
+    }
+    nStatus = FinishRun(pState, nStatus);
     // A value ReportError leaves behind is dropped by the guard, so a failing
     // chunk never grows the stack.
     if (nStatus != LUA_OK)
@@ -964,6 +852,22 @@ size_t QorLua::GetMemoryInUse() const
 {
   return _pLimits->nMemoryInUse;
 }
+
+void QorLua::SetTimeLimit(uint32_t nMilliseconds)
+{
+  _pLimits->nTimeLimitMilliseconds = nMilliseconds;
+}
+
+uint32_t QorLua::GetTimeLimit() const
+{
+  return _pLimits->nTimeLimitMilliseconds;
+}
+
+QorLua::CRunScope::CRunScope(const QorLua& Lua) : _pBudget(std::make_unique<CRunBudget>(Lua.GetState()))
+{
+}
+
+QorLua::CRunScope::~CRunScope() = default;
 
 void QorLua::ReportError(lua_State* pState)
 {

@@ -16,13 +16,21 @@
 // throws QorLuaPanic, which the entry points of this module catch.
 //
 // A chunk can neither hang the process nor take all its memory: every run
-// (RunFile, RunBuffer, and each protected lookup of the readers) has a budget
-// of virtual-machine instructions, and the state as a whole has a memory cap
-// enforced by its allocator. Going past either raises an ordinary Lua error
-// ("Lua script exceeded its instruction limit", or Lua's "not enough memory"),
-// reported like any other; the next run starts with a fresh budget. Time spent
-// inside one native call (a string pattern, say) is not counted, and
-// finalizers run with hooks off, so neither is bounded by the budget.
+// (RunFile, RunBuffer, each protected lookup of the readers, or all the calls
+// made while a CRunScope lives) has a budget of work and a wall-clock
+// deadline, and the state as a whole has a memory cap enforced by its
+// allocator. The budget counts virtual-machine instructions in every thread
+// (coroutine) of the state, and the native work of the library functions
+// that can do much of it in one call: pattern matching, big results, explicit
+// collections, the collections forced at the memory cap, table functions that
+// walk a length, compiling. Collector tuning and finalizers, which could not
+// be bounded, are refused. Going past the budget, the deadline or the cap
+// raises an ordinary Lua error ("Lua script exceeded its instruction limit",
+// "Lua script exceeded its time limit", or Lua's "not enough memory"),
+// reported like any other. A script cannot catch the first two, nor a memory
+// error once the forced collections have used up the budget: the run ends.
+// The state stays usable and the next run starts with a fresh budget. How it
+// is kept: qor_lua_budget.h.
 //
 // Typical use (the defines loader):
 //
@@ -54,6 +62,7 @@
 
 struct lua_State;
 class CFixedPoint;
+class CRunBudget;
 class CPreciseFixedPoint;
 
 // A record of four floats, in the order of the Lua list it was read from.
@@ -104,12 +113,17 @@ public:
   lua_State* GetState() const { return _pState; }
 
   static constexpr uint64_t DEFAULT_INSTRUCTION_LIMIT = 100000000;
+  static constexpr uint32_t DEFAULT_TIME_LIMIT_MILLISECONDS = 10000;
   static constexpr size_t DEFAULT_MEMORY_LIMIT = size_t(512) * 1024 * 1024;
 
-  // Instructions one run may execute before it is stopped; 0 lifts the
+  // Work, in instructions, one run may do before it is stopped; 0 lifts the
   // limit. Takes effect from the next run.
   void SetInstructionLimit(uint64_t nInstructions);
   uint64_t GetInstructionLimit() const;
+  // Wall-clock time one run may take before it is stopped; 0 lifts the
+  // limit. Takes effect from the next run.
+  void SetTimeLimit(uint32_t nMilliseconds);
+  uint32_t GetTimeLimit() const;
   // Bytes the state may hold in all; 0 lifts the cap. Lowering it below what
   // is in use only refuses further growth.
   void SetMemoryLimit(size_t nBytes);
@@ -170,6 +184,25 @@ public:
   static void ReportElementCount(EElementCountResult eResult, const char* pszName, uint32_t nExpected);
 
   struct SLimits;
+
+  // Makes every call into the state while it lives (lookups, runs) one run
+  // with one budget and one deadline, which starts here. Once that run is
+  // stopped, later lookups still read plain values, but a script they would
+  // run (a metamethod) fails at once; later runs fail without running. The
+  // defines loader holds one
+  // around its reading, so that thousands of lookups cannot each spend a
+  // budget of their own.
+  class CRunScope
+  {
+  public:
+    explicit CRunScope(const QorLua& Lua);
+    ~CRunScope();
+    CRunScope(const CRunScope&) = delete;
+    CRunScope& operator=(const CRunScope&) = delete;
+
+  private:
+    std::unique_ptr<CRunBudget> _pBudget;
+  };
 
 private:
   // Owned here, reached by the allocator and the count hook through the

@@ -683,68 +683,47 @@ void CReader::ReadObject(CPersistent& Object)
 
 void CReader::ReadColor(float& fRed, float& fGreen, float& fBlue)
 {
-  CLexer& Lexer = *_pLexer;
   float aComponents[3] = {0.0f, 0.0f, 0.0f};
-  const auto Store = [&]()
-  {
-    fRed = aComponents[0];
-    fGreen = aComponents[1];
-    fBlue = aComponents[2];
-  };
-  // The next token of the block; false, with the block's "}" taken, when
-  // the block or the input ends first.
-  const auto NextInBlock = [&](bool bReportEarlyEnd)
-  {
-    if (!Lexer.Peek())
-    {
-      Lexer.Advance();
-      return false;
-    }
-    if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
-    {
-      if (bReportEarlyEnd)
-        ReportMalformedToken();
-      Lexer.Advance();
-      return false;
-    }
-    Lexer.Advance();
-    ResolveCurrentToken();
-    return true;
-  };
+  const int32_t nForm = _pLexer->Tok().GetType();
+  if (OpenColorBlock(nForm) && ReadColorComponents(nForm, aComponents))
+    CloseColorBlock();
+  fRed = aComponents[0];
+  fGreen = aComponents[1];
+  fBlue = aComponents[2];
+}
 
-  const int32_t nForm = Lexer.Tok().GetType();
-  if (nForm == _rgb_ || nForm == _hsv_ || nForm == _hex_)
-  {
-    if (!Lexer.Peek())
-    {
-      Lexer.Advance();
-      Store();
-      return;
-    }
-    // Anything but the block leaves the rest alone: it may be the next
-    // statement, or the "}" of the block around us.
-    if (Lexer.Tok().GetType() != LEXER_TOKEN_OPEN_BRACE)
-    {
-      ReportMalformedToken();
-      Store();
-      return;
-    }
-    Lexer.Advance();
-  }
-  else if (nForm != LEXER_TOKEN_OPEN_BRACE)
+bool CReader::OpenColorBlock(int32_t nForm)
+{
+  if (nForm == LEXER_TOKEN_OPEN_BRACE)
+    return true;
+  if (nForm != _rgb_ && nForm != _hsv_ && nForm != _hex_)
   {
     ReportMalformedToken();
-    Store();
-    return;
+    return false;
   }
+  if (!_pLexer->Peek())
+  {
+    _pLexer->Advance();
+    return false;
+  }
+  // Anything but the block leaves the rest alone: it may be the next
+  // statement, or the "}" of the block around us.
+  if (_pLexer->Tok().GetType() != LEXER_TOKEN_OPEN_BRACE)
+  {
+    ReportMalformedToken();
+    return false;
+  }
+  _pLexer->Advance();
+  return true;
+}
 
+bool CReader::ReadColorComponents(int32_t nForm, float aComponents[3])
+{
+  CLexer& Lexer = *_pLexer;
   if (nForm == _hex_)
   {
-    if (!NextInBlock(true))
-    {
-      Store();
-      return;
-    }
+    if (!NextColorValue(true))
+      return false;
     uint32_t nColor = 0;
     if (Lexer.Tok().GetType() != LEXER_TOKEN_NUMBER || !Lexer.Tok().ToHex(nColor))
       ReportMalformedToken();
@@ -754,41 +733,55 @@ void CReader::ReadColor(float& fRed, float& fGreen, float& fBlue)
       aComponents[1] = static_cast<float>((nColor >> 8) & 0xFF) / 255.0f;
       aComponents[2] = static_cast<float>(nColor & 0xFF) / 255.0f;
     }
-  }
-  else
-  {
-    for (float& fComponent : aComponents)
-    {
-      if (!NextInBlock(true))
-      {
-        Store();
-        return;
-      }
-      // Binary saves carry colour components written as fixed points.
-      float f = 0.0f;
-      const int nType = Lexer.Tok().GetType();
-      if ((nType != LEXER_TOKEN_NUMBER && nType != LEXER_TOKEN_FIXED_POINT) || !Lexer.Tok().ToFloat(f))
-        ReportMalformedToken();
-      else
-        fComponent = f;
-    }
-    if (nForm == _hsv_)
-      HsvToRgb(aComponents[0], aComponents[1], aComponents[2], &aComponents[0], &aComponents[1], &aComponents[2]);
-    else if (nForm == _rgb_)
-      for (float& fComponent : aComponents)
-        fComponent /= 255.0f;
+    return true;
   }
 
-  // The closing brace; a further value is an error, and the rest of the
-  // block is skipped so that its "}" does not end the enclosing block.
-  if (NextInBlock(false))
+  for (int i = 0; i < 3; ++i)
   {
-    ReportMalformedToken();
-    if (Lexer.Tok().GetType() == LEXER_TOKEN_OPEN_BRACE)
-      SkipValue();
-    SkipToBlockEnd();
+    if (!NextColorValue(true))
+      return false;
+    // Binary saves carry colour components written as fixed points.
+    float f = 0.0f;
+    const int nType = Lexer.Tok().GetType();
+    if ((nType != LEXER_TOKEN_NUMBER && nType != LEXER_TOKEN_FIXED_POINT) || !Lexer.Tok().ToFloat(f))
+      ReportMalformedToken();
+    else
+      aComponents[i] = f;
   }
-  Store();
+  if (nForm == _hsv_)
+    HsvToRgb(aComponents[0], aComponents[1], aComponents[2], &aComponents[0], &aComponents[1], &aComponents[2]);
+  else if (nForm == _rgb_)
+    for (int i = 0; i < 3; ++i)
+      aComponents[i] /= 255.0f;
+  return true;
+}
+
+// A further value is an error, and the rest of the block is skipped so that
+// its "}" does not end the enclosing block.
+void CReader::CloseColorBlock()
+{
+  if (!NextColorValue(false))
+    return;
+  ReportMalformedToken();
+  if (_pLexer->Tok().GetType() == LEXER_TOKEN_OPEN_BRACE)
+    SkipValue();
+  SkipToBlockEnd();
+}
+
+bool CReader::NextColorValue(bool bReportEarlyEnd)
+{
+  if (!_pLexer->Peek())
+  {
+    _pLexer->Advance();
+    return false;
+  }
+  if (bReportEarlyEnd && _pLexer->Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
+    ReportMalformedToken();
+  if (!NextInBlock())
+    return false;
+  _pLexer->Advance();
+  ResolveCurrentToken();
+  return true;
 }
 
 bool CReader::ReadBlob(CBlob& Blob)

@@ -228,6 +228,21 @@ private:
   bool TakeToken();
   void ResolveCurrentToken();
 
+  // The steps of ReadColor. Opening takes the block's "{" (after a form
+  // keyword); false, with the value reported when it is not a colour, when
+  // there is no block to read.
+  bool OpenColorBlock(int32_t nForm);
+  // The block's values into the components, converted as the form asks;
+  // false when the block or the input ends first (the components read so far
+  // are kept as they stand).
+  bool ReadColorComponents(int32_t nForm, float aComponents[3]);
+  // Takes the closing "}"; anything else before it is reported and skipped.
+  void CloseColorBlock();
+  // The next value of the colour block, taken and resolved. False, with the
+  // "}" taken, at the end of the block (reported when bReportEarlyEnd), and
+  // at the end of the input, which a colour does not report.
+  bool NextColorValue(bool bReportEarlyEnd);
+
   CQorList<SReaderError> _Errors;
   CLexer* _pLexer;
   LexerToken _Left;

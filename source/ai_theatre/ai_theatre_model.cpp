@@ -1,6 +1,6 @@
 #include "ai_theatre/ai_theatre_model.h"
 
-#include "ai_theatre/defines_ai_theatre.h"
+#include "defines_ai_theatre.h"
 
 #include "qor_core/assert.h"
 

@@ -9,10 +9,11 @@
 // value outside the enumeration. An advisor's picture is looked up by the
 // portrait type of its intel ledger.
 //
-// Pure functions of their argument: safe on any thread.
+// Pure functions of their argument: safe on any thread. The keyword ids live
+// in portraittokens.cpp, so users of this header do not pull in the token
+// table.
 
 #include "qor_core/qoroptional.h"
-#include "tavo_tokens.h"
 
 #include <cstdint>
 
@@ -42,40 +43,12 @@ constexpr int32_t INTEL_LEDGER_MILITARY = 28;
 constexpr int32_t INTEL_LEDGER_ALL = 30;
 constexpr int32_t INTEL_LEDGER_INVALID = 65535;
 
-namespace NPortraitTokens
-{
-// Indexed by the enumerations' values.
-inline constexpr int32_t aTypeTokens[] = {_civilian_, _army_, _navy_, _air_, _operative_};
-inline constexpr int32_t aSizeTokens[] = {_small_, _large_};
-} // namespace NPortraitTokens
-
-inline CQorOptional<EPortraitType> TokenToPortraitType(int32_t nToken)
-{
-  for (int32_t i = 0; i < 5; ++i)
-    if (NPortraitTokens::aTypeTokens[i] == nToken)
-      return static_cast<EPortraitType>(i);
-  return {};
-}
-
-inline int32_t PortraitTypeToToken(EPortraitType eType)
-{
-  const int32_t n = static_cast<int32_t>(eType);
-  return n >= 0 && n < 5 ? NPortraitTokens::aTypeTokens[n] : 0;
-}
-
-inline CQorOptional<EPortraitSize> TokenToPortraitSize(int32_t nToken)
-{
-  for (int32_t i = 0; i < 2; ++i)
-    if (NPortraitTokens::aSizeTokens[i] == nToken)
-      return static_cast<EPortraitSize>(i);
-  return {};
-}
-
-inline int32_t PortraitSizeToToken(EPortraitSize eSize)
-{
-  const int32_t n = static_cast<int32_t>(eSize);
-  return n >= 0 && n < 2 ? NPortraitTokens::aSizeTokens[n] : 0;
-}
+// Keyword to value: unset for any other token.
+CQorOptional<EPortraitType> TokenToPortraitType(int32_t nToken);
+CQorOptional<EPortraitSize> TokenToPortraitSize(int32_t nToken);
+// Value to keyword: 0 for a value outside the enumeration.
+int32_t PortraitTypeToToken(EPortraitType eType);
+int32_t PortraitSizeToToken(EPortraitSize eSize);
 
 // Compares the whole flag word: only the single civilian, army and navy
 // ledgers have a type of their own; everything else, air included, shows the

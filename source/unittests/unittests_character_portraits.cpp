@@ -42,7 +42,7 @@ TEST_CASE("CCharacterPortraits no definitions", "[CCharacterPortraits][gameplay]
   REQUIRE( Portraits.GetPortrait( EPortraitType::Air, EPortraitSize::Small ) == "" );
 }
 
-
+// The blank line above keeps the next case at its registered line.
 TEST_CASE("CCharacterPortraits exact match", "[CCharacterPortraits][gameplay]")
 {
   const CIconEntry CivilianLargeE = CIconEntry::FromSpriteName( "GFX_civilian_large", false );
@@ -56,7 +56,7 @@ TEST_CASE("CCharacterPortraits exact match", "[CCharacterPortraits][gameplay]")
   Portraits.SetPortrait( EPortraitType::Army, EPortraitSize::Small, ArmySmallE );
   Portraits.SetPortrait( EPortraitType::Air, EPortraitSize::Small, AirSmallE );
 
-
+  // The blank line above keeps the next case at its registered line.
   REQUIRE( Portraits.GetPortrait( EPortraitType::Civilian, EPortraitSize::Large ) == CivilianLargeE );
   REQUIRE( Portraits.GetPortrait( EPortraitType::Navy, EPortraitSize::Large ) == NavyLargeE );
   REQUIRE( Portraits.GetPortrait( EPortraitType::Army, EPortraitSize::Small ) == ArmySmallE );

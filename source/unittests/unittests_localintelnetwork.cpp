@@ -266,7 +266,7 @@ struct Catch::StringMaker<TStrengthTable>
   }
 };
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 
@@ -516,7 +516,7 @@ TEST_CASE("CLocalIntelNetworkTest::EmptyGainMap", "[CLocalIntelNetworkTest][inte
   REQUIRE_FALSE( LocalNetwork.IsAlive() );
 }
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 
@@ -560,7 +560,7 @@ TEST_CASE("CLocalIntelNetworkTest::SingleGainSource", "[CLocalIntelNetworkTest][
   REQUIRE( LocalNetwork == ExpectedStrength3rd );
 }
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 
@@ -598,7 +598,7 @@ TEST_CASE("CLocalIntelNetworkTest::ReachTarget", "[CLocalIntelNetworkTest][intel
   CLocalIntelNetwork LocalNetwork;
   const CFixedPoint BaseTarget = CFixedPoint::FromRaw(50000);
 
-
+  // The blank lines around this comment keep the next case at its registered line.
 
   REQUIRE_FALSE( LocalNetwork.IsAlive() );
 
@@ -616,7 +616,7 @@ TEST_CASE("CLocalIntelNetworkTest::ReachTarget", "[CLocalIntelNetworkTest][intel
   REQUIRE( LocalNetwork.GetStrengthInState( NGraphDef::v ).GetValueOr( VZERO ) == BaseTarget );
 }
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 
@@ -652,7 +652,7 @@ TEST_CASE("CLocalIntelNetworkTest::DisjointNetworks", "[CLocalIntelNetworkTest][
   REQUIRE( LocalNetwork == ExpectedStrength1st );
 }
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 
@@ -692,7 +692,7 @@ TEST_CASE("CLocalIntelNetworkTest::DualGainSource", "[CLocalIntelNetworkTest][in
   REQUIRE( LocalNetwork == ExpectedStrength1st );
 }
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 
@@ -747,7 +747,7 @@ TEST_CASE("CLocalIntelNetworkTest: Stacked gain source", "[CLocalIntelNetworkTes
   REQUIRE( LocalNetwork == ExpectedStrength1st );
 }
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 
@@ -842,7 +842,7 @@ TEST_CASE("CLocalIntelNetworkTest: Adjacent networks build up and decay", "[CLoc
   }
 }
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 
@@ -992,7 +992,7 @@ TEST_CASE("CLocalIntelNetworkTest: Reversed adjacent networks build up and decay
   }
 }
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 
@@ -1090,7 +1090,7 @@ TEST_CASE("CLocalIntelNetworkTest::StrengthDecay", "[CLocalIntelNetworkTest][int
   REQUIRE( LocalNetwork == ExpectedStrength3rd );
 }
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 
@@ -1181,7 +1181,7 @@ TEST_CASE("CLocalIntelNetwork: QuietNetwork does not decay", "[CLocalIntelNetwor
   REQUIRE( LocalNetwork == ExpectedStrength4th );
 }
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 
@@ -1279,7 +1279,7 @@ TEST_CASE("CLocalIntelNetwork: QuietNetwork merge with active network", "[CLocal
   }
 }
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 

@@ -121,6 +121,7 @@ CMockCountry::CMockCountry(CMockGameEnvironment& Environment, const CString& sTa
   ICountry* pAccessCountry = &_Country;
   const IDiplomacyStatus* pDiplomacy = &_Diplomacy;
   const CQorArray<IRelation*, int>* pActiveRelations = &_ActiveRelations;
+  const CQorArray<CCountryTag>* pEnemiesAtWar = &_EnemiesAtWar;
 
   _Stubs.Keep(NAMED_ALLOW_CALL(_Tag, GetTag()).RETURN(sTag));
   _Stubs.Keep(NAMED_ALLOW_CALL(_Tag, GetIndex()).RETURN(nIndex));
@@ -131,6 +132,9 @@ CMockCountry::CMockCountry(CMockGameEnvironment& Environment, const CString& sTa
   _Stubs.Keep(NAMED_ALLOW_CALL(_Diplomacy, GetAllActiveRelations())
                   .SIDE_EFFECT(RelationsOnce.Take())
                   .RETURN(*pActiveRelations));
+  _Stubs.Keep(NAMED_ALLOW_CALL(_Diplomacy, IsAtWar(trompeloeil::_)).RETURN(!pEnemiesAtWar->IsEmpty()));
+  _Stubs.Keep(NAMED_ALLOW_CALL(_Diplomacy, GetEnemiesAtWar()).RETURN(*pEnemiesAtWar));
+  _Stubs.Keep(NAMED_ALLOW_CALL(_Diplomacy, IsFactionLeader()).RETURN(false));
 
   QOR_ASSERT(Environment._pCurrentGameStateMock != nullptr && Environment._pCountryDatabaseMock != nullptr);
   if (Environment._pCurrentGameStateMock != nullptr)
@@ -178,11 +182,23 @@ void CMockCountry::MakeMockWar(CMockCountry& Other)
   Other.MakeMockWarTo(*this);
 }
 
+void CMockCountry::StubPeacefulTies(SRelationComponents& RelationComponents, CMockCountry& Other)
+{
+  CMockIRelationStatus& Status = RelationComponents._RelationStatus;
+  _Stubs.Keep(NAMED_ALLOW_CALL(Status, HasMilitaryAccess()).RETURN(false));
+  _Stubs.Keep(NAMED_ALLOW_CALL(Status, HasSecondAccess()).RETURN(false));
+  _Stubs.Keep(NAMED_ALLOW_CALL(Status, IsTargetSubject()).RETURN(false));
+  _Stubs.Keep(NAMED_ALLOW_CALL(Status, IsTargetOverlord()).RETURN(false));
+  _Stubs.Keep(NAMED_ALLOW_CALL(Status, HasFriendlyRelation()).RETURN(false));
+  _Stubs.Keep(NAMED_ALLOW_CALL(_Diplomacy, HasFactionMember(Other._TagRef)).RETURN(false));
+}
+
 void CMockCountry::MakeMockRelationTo(CMockCountry& Other)
 {
   SRelationComponents& RelationComponents = FindOrAddRelationComponents(Other);
   const IRelationStatus* pRelationStatus = &RelationComponents._RelationStatus;
 
+  StubPeacefulTies(RelationComponents, Other);
   _Stubs.Keep(NAMED_ALLOW_CALL(RelationComponents._RelationStatus, HasWarRelation()).RETURN(false));
   _Stubs.Keep(NAMED_ALLOW_CALL(_Diplomacy, GetRelationStatus(Other._TagRef)).RETURN(pRelationStatus));
   _Stubs.Keep(NAMED_ALLOW_CALL(_Diplomacy, HasSameNonNullFaction(Other._TagRef)).RETURN(false));
@@ -196,6 +212,7 @@ void CMockCountry::MakeMockWarTo(CMockCountry& Other)
   const ICountryTagRef OtherTag = Other._TagRef;
   const LexerToken WarToken = *FindStaticTokenById(_war_relation_);
 
+  StubPeacefulTies(RelationComponents, Other);
   _Stubs.Keep(NAMED_ALLOW_CALL(RelationComponents._RelationStatus, HasWarRelation()).RETURN(true));
   _Stubs.Keep(NAMED_ALLOW_CALL(RelationComponents._WarRelation, GetToken()).RETURN(WarToken));
   _Stubs.Keep(NAMED_ALLOW_CALL(RelationComponents._WarRelation, GetOther(Other._TagRef)).RETURN(ThisTag));
@@ -204,4 +221,7 @@ void CMockCountry::MakeMockWarTo(CMockCountry& Other)
   _Stubs.Keep(NAMED_ALLOW_CALL(_Diplomacy, HasSameNonNullFaction(Other._TagRef)).RETURN(false));
 
   _ActiveRelations.PushBack(&RelationComponents._WarRelation);
+  const CCountryTag EnemyTag(Other._TagRef.GetIndex());
+  if (!_EnemiesAtWar.Contains(EnemyTag))
+    _EnemiesAtWar.PushBack(CCountryTag(EnemyTag));
 }

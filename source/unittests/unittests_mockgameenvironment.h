@@ -13,6 +13,14 @@
 // and leaving the scope destroys the countries, last built first, then the
 // environment.
 //
+// A country starts at peace and outside any faction: its diplomacy answers
+// IsAtWar (any mode) from its enemies at war, which start empty, and that it
+// leads no faction. A relation (MakeMockRelation) gives a relation status
+// without war, access, subject, overlord or friendly ties and no common
+// faction or faction membership; a war (MakeMockWar) the same with the war
+// relation, and lists the enemy among the enemies at war. A test case adds
+// its own stubs over these (RelationStatusTo reaches a relation's status).
+//
 // Stubs behave as the game's self-checks have always relied on:
 //   - a standing stub answers every matching call;
 //   - a single-answer stub (CSingleAnswer) answers its first matching call and
@@ -83,6 +91,9 @@ class CMockICountryDatabase : public ICountryDatabase
 public:
   MAKE_CONST_MOCK0(IsInitialized, bool(), override);
   MAKE_CONST_MOCK1(FindIndexOfTag, int(const CString&), override);
+  MAKE_CONST_MOCK1(GetTagAt, CCountryTag(int32_t), override);
+  MAKE_CONST_MOCK1(GetTagStringAt, const CString&(int32_t), override);
+  MAKE_CONST_MOCK0(GetMaxNumberOfTags, int32_t(), override);
 };
 
 class CMockICountryTag : public ICountryTag
@@ -107,12 +118,21 @@ public:
   MAKE_CONST_MOCK0(GetAllActiveRelations, const CMockRelationList&(), override);
   MAKE_CONST_MOCK1(HasSameNonNullFaction, bool(ICountryTagRef), override);
   MAKE_CONST_MOCK1(GetRelationStatus, const IRelationStatus*(ICountryTagRef), override);
+  MAKE_CONST_MOCK1(IsAtWar, bool(int), override);
+  MAKE_CONST_MOCK0(GetEnemiesAtWar, const CQorArray<CCountryTag>&(), override);
+  MAKE_CONST_MOCK1(HasFactionMember, bool(ICountryTagRef), override);
+  MAKE_CONST_MOCK0(IsFactionLeader, bool(), override);
 };
 
 class CMockIRelationStatus : public IRelationStatus
 {
 public:
   MAKE_CONST_MOCK0(HasWarRelation, bool(), override);
+  MAKE_CONST_MOCK0(HasMilitaryAccess, bool(), override);
+  MAKE_CONST_MOCK0(HasSecondAccess, bool(), override);
+  MAKE_CONST_MOCK0(IsTargetSubject, bool(), override);
+  MAKE_CONST_MOCK0(IsTargetOverlord, bool(), override);
+  MAKE_CONST_MOCK0(HasFriendlyRelation, bool(), override);
 };
 
 class CMockIRelation : public IRelation
@@ -233,6 +253,13 @@ public:
   void MakeMockRelationTo(CMockCountry& Other);
   void MakeMockWarTo(CMockCountry& Other);
 
+  // The status of this country's relation to Other, made by MakeMockRelation
+  // or MakeMockWar (a new, unstubbed one otherwise).
+  CMockIRelationStatus& RelationStatusTo(const CMockCountry& Other)
+  {
+    return FindOrAddRelationComponents(Other)._RelationStatus;
+  }
+
   // Keeps a test case's own stub for as long as the country lives.
   void Keep(std::unique_ptr<trompeloeil::expectation> pStub) { _Stubs.Keep(std::move(pStub)); }
 
@@ -242,11 +269,16 @@ public:
   CMockIDiplomacyStatus _Diplomacy;
   CQorRobinHoodTable<ICountryTagRef, TScopedPtr<SRelationComponents>, SCountryTagRefIndexHash> _Relations;
   CQorArray<IRelation*, int> _ActiveRelations;
+  // As CCountryTag(index) of each enemy.
+  CQorArray<CCountryTag> _EnemiesAtWar;
 
 private:
   // The stored components for Other: an existing record stays, a new one is
   // made only for a new index.
   SRelationComponents& FindOrAddRelationComponents(const CMockCountry& Other);
+  // The answers of a relation without war: no access, subject, overlord,
+  // friendly relation or faction membership.
+  void StubPeacefulTies(SRelationComponents& RelationComponents, CMockCountry& Other);
 
   CMockStubs _Stubs;
 };

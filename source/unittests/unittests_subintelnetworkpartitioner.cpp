@@ -62,7 +62,7 @@ std::string PartitionsText(const CPartitions& Partitions)
 // Expected == Actual compares the lists element by element (the engine
 // array's own equality), and a failure prints both in the form above.
 
-
+// The blank lines around this comment keep the next case at its registered line.
 
 
 

@@ -28,7 +28,7 @@ TEST_CASE("SWarBlob::CalcWarBlobFriendsVersus on an enemy with no enemies produc
 
   // Nobody fights the enemy, so the country stands alone.
 
-
+  // The blank line above keeps the next case at its registered line.
   CHECK( Friends.GetSize() == 1 );
   CHECK( Friends.Contains( Self._TagRef ) );
 }

@@ -21,6 +21,7 @@
 #include "qor_parser/tokennames.h"
 
 #include "../qor_parser/script_roundtrip.h"
+#include "../support/fuzz_checks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,20 +33,6 @@ using namespace NScriptRoundTrip;
 
 namespace
 {
-// Readers report malformed scripts by design; here that is expected.
-bool IgnoreAssertion(const char*, const char*, int32_t, bool, bool* pBreak, bool* pIgnore)
-{
-  *pBreak = false;
-  *pIgnore = false;
-  return true;
-}
-
-void Require(bool bCondition)
-{
-  if (!bCondition)
-    std::abort();
-}
-
 bool IsBinaryTokenType(int32_t nType)
 {
   switch (nType)
@@ -150,6 +137,7 @@ void RoundTrip(const uint8_t* pData, size_t nSize)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
+  // Readers report malformed scripts by design; here that is expected.
   static const bool s_bInstalled = (SetAssertionCallback(&IgnoreAssertion), true);
   (void)s_bInstalled;
   if (nSize > 1 << 20)

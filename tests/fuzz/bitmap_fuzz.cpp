@@ -16,6 +16,8 @@
 #include "qor_core/blob.h"
 #include "qor_core/memoryfile.h"
 
+#include "../support/fuzz_checks.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,18 +27,6 @@
 
 namespace
 {
-
-bool AbortOnAssertion(const char*, const char*, int32_t, bool, bool*, bool*)
-{
-  std::abort();
-}
-
-void Require(bool bCondition)
-{
-  if (!bCondition)
-    std::abort();
-}
-
 uint32_t GetU32(const uint8_t* p)
 {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |

@@ -33,6 +33,8 @@
 #include "qor_core/log.h"
 #include "qor_core/thread/qor_thread.h"
 
+#include "../support/fuzz_checks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,13 +54,6 @@ double g_fNow = 1.0;
 double FuzzClock()
 {
   return g_fNow;
-}
-
-bool ReportAndGoOn(const char*, const char*, int32_t, bool, bool* pBreak, bool* pIgnore)
-{
-  *pBreak = false;
-  *pIgnore = false;
-  return true;
 }
 
 class CSilentLogger : public CLogger
@@ -140,7 +135,7 @@ void SetUpOnce()
   static const bool s_bDone = [] {
     ThreadSetMainThread();
     InitReferenceTables(0, HOST);
-    SetAssertionCallback(&ReportAndGoOn);
+    SetAssertionCallback(&IgnoreAssertion);
     SetLogger(new CSilentLogger());
     SetLargefileClock(&FuzzClock);
     return true;
@@ -292,7 +287,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
   Listener._aReceiving.clear();
   CQorArray<CReferenceObject*> aLeft;
   CollectReferenceObjectsOfType(LARGEFILE_ID_TYPE, aLeft);
-  if (!aLeft.IsEmpty())
-    std::abort();
+  Require(aLeft.IsEmpty());
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "qor_parser/lexer.h"
 
 #include "../qor_parser/char_by_char_file.h"
+#include "../support/fuzz_checks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,20 +23,6 @@
 
 namespace
 {
-// Over-long tokens are reported by design; here that is expected.
-bool IgnoreAssertion(const char*, const char*, int32_t, bool, bool* pBreak, bool* pIgnore)
-{
-  *pBreak = false;
-  *pIgnore = false;
-  return true;
-}
-
-void Require(bool bCondition)
-{
-  if (!bCondition)
-    std::abort();
-}
-
 bool IsKnownType(int32_t nType)
 {
   switch (nType)
@@ -118,6 +105,7 @@ SLexed LexAll(CFile* pFile, size_t nSize, int32_t nLineFeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
+  // Over-long tokens are reported by design; here that is expected.
   static const bool s_bInstalled = (SetAssertionCallback(&IgnoreAssertion), true);
   (void)s_bInstalled;
   if (nSize > 1 << 20)

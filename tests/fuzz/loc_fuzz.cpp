@@ -6,6 +6,8 @@
 #include "qor_core/assert.h"
 #include "qor_localize/qor_localize.h"
 
+#include "../support/fuzz_checks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,18 +25,11 @@ void OnEntry(void*, const char* pszKey, const char* pszText, int32_t nVersion, i
   if (CQorLocalizeLanguage* pLanguage = LocalizeGetData()->GetCurrentLanguage())
     pLanguage->AddEntry(pszKey, pszText, pLanguage->GetFileIndex("fuzz.yml"), nVersion, (nVersion & 1) != 0);
 }
-
-// Checks report and go on; the fuzzer looks for crashes and overruns only.
-bool IgnoreAssertion(const char*, const char*, int32_t, bool, bool* pBreak, bool* pIgnore)
-{
-  *pBreak = false;
-  *pIgnore = false;
-  return true;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
+  // Checks report and go on; the fuzzer looks for crashes and overruns only.
   SetAssertionCallback(&IgnoreAssertion);
   LocalizeDestroyTables();
   LocalizeCreateTables();
@@ -59,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
   {
     CString sOut;
     Localize(sOut, pszKey, Args, 4);
-    if (sOut.GetLength() > LOCALIZE_BUFFER_SIZE)
-      std::abort();
+    Require(sOut.GetLength() <= LOCALIZE_BUFFER_SIZE);
   }
   // Every stored key expands too.
   const CQorLocalizeLanguage* pLanguage = LocalizeGetData()->GetCurrentLanguage();
@@ -68,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
   {
     CString sOut;
     Localize(sOut, LocalizeGetData()->GetPoolText(pLanguage->GetEntries()[i]._nKeyOffset), Args, 4);
-    if (sOut.GetLength() > LOCALIZE_BUFFER_SIZE)
-      std::abort();
+    Require(sOut.GetLength() <= LOCALIZE_BUFFER_SIZE);
   }
   LocalizeDestroyTables();
   return 0;

@@ -21,6 +21,7 @@
 #include "qor_parser/tokennames.h"
 
 #include "../qor_parser/script_roundtrip.h"
+#include "../support/fuzz_checks.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -33,20 +34,6 @@ using namespace NScriptRoundTrip;
 
 namespace
 {
-// Bad blocks are reported by design; here that is expected.
-bool IgnoreFuzzAssertion(const char*, const char*, int32_t, bool, bool* pBreak, bool* pIgnore)
-{
-  *pBreak = false;
-  *pIgnore = false;
-  return true;
-}
-
-void Require(bool bCondition)
-{
-  if (!bCondition)
-    std::abort();
-}
-
 // Gives whether the reader recorded no error.
 bool ReadNetwork(EForm eForm, const std::string& sBytes, CLocalIntelNetwork& Network)
 {
@@ -173,7 +160,8 @@ void RoundTrip(EForm eForm, const std::string& sBytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-  static const bool s_bInstalled = (SetAssertionCallback(&IgnoreFuzzAssertion), BuildStaticTokenTable(), true);
+  // Bad blocks are reported by design; here that is expected.
+  static const bool s_bInstalled = (SetAssertionCallback(&IgnoreAssertion), BuildStaticTokenTable(), true);
   (void)s_bInstalled;
   if (nSize > 1 << 20)
     return 0;

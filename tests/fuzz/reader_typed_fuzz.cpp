@@ -29,6 +29,8 @@
 #include "qor_parser/writer.h"
 #include "tavo_tokens.h"
 
+#include "../support/blob_bytes.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -472,7 +474,7 @@ std::string WriteText(CTypedObject& Object)
     Writer.WriteTopLevel(Object);
     Require(!Writer.HasFailed(), "the text writer failed");
   }
-  return std::string(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize()));
+  return BytesOf(Blob);
 }
 } // namespace
 

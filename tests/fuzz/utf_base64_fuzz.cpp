@@ -10,6 +10,8 @@
 #include "qor_core/CyoEncode.h"
 #include "qor_core/assert.h"
 
+#include "../support/fuzz_checks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,21 +22,6 @@
 
 namespace
 {
-// Malformed input makes the whole-text converters report; here that is
-// expected, so reports are dropped instead of reaching the built-in handler.
-bool IgnoreAssertion(const char*, const char*, int32_t, bool, bool* pBreak, bool* pIgnore)
-{
-  *pBreak = false;
-  *pIgnore = false;
-  return true;
-}
-
-void Require(bool bCondition)
-{
-  if (!bCondition)
-    std::abort();
-}
-
 template <typename T>
 std::unique_ptr<T[]> ExactBuffer(size_t nCount)
 {
@@ -126,6 +113,8 @@ void FuzzBase64(const char* pText, size_t nSize)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
+  // Malformed input makes the whole-text converters report; here that is
+  // expected, so reports are dropped instead of reaching the built-in handler.
   static const bool s_bInstalled = (SetAssertionCallback(&IgnoreAssertion), true);
   (void)s_bInstalled;
   if (nSize == 0)

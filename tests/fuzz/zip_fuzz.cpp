@@ -8,6 +8,8 @@
 #include "qor_core/assert.h"
 #include "qor_core/physfs/physfs_internal.h"
 
+#include "../support/fuzz_checks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,18 +20,6 @@
 
 namespace
 {
-
-bool AbortOnAssertion(const char*, const char*, int32_t, bool, bool*, bool*)
-{
-  std::abort();
-}
-
-void Require(bool bCondition)
-{
-  if (!bCondition)
-    std::abort();
-}
-
 struct SListing
 {
   std::vector<std::pair<std::string, PHYSFS_FileType>> entries;

@@ -8,6 +8,7 @@
 #include "qor_core/memoryfile.h"
 #include "qor_core/thread/qor_thread.h"
 #include "support/assert_capture.h"
+#include "support/blob_bytes.h"
 
 #include "tavo_tokens.h"
 
@@ -51,7 +52,7 @@ std::string WriteText(const CID& Id)
     CWriter Writer(&File, false);
     WriteKeyCID(Writer, _target_, Id);
   }
-  return std::string(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize()));
+  return BytesOf(Blob);
 }
 
 // "key = <value>" read as one statement, then ReadCID at its value.
@@ -180,7 +181,7 @@ TEST_CASE("Re-creating moves an object to its new id", "[id]")
   CHECK(CReferenceObject::GetById(CID(48, 2)) == &Unit);
 }
 
-TEST_CASE("Destroying unregisters and marks the id deleted; a second destroy only reports", "[id]")
+TEST_CASE("Destroying unregisters and marks the id deleted, a second destroy only reports", "[id]")
 {
   SFreshRegistry Fresh;
   auto pUnit = std::make_unique<CUnit>(CID(49, 3));
@@ -293,7 +294,7 @@ TEST_CASE("A reference object reads and writes its id", "[id]")
     CWriter Writer(&File, false);
     Writer.WriteTopLevel(Unit);
   }
-  const std::string sText(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize()));
+  const std::string sText = BytesOf(Blob);
   CHECK(sText == "id={ id=4 type=53 }\n");
 
   NScriptTest::CScript Script(sText);
@@ -335,7 +336,7 @@ TEST_CASE("CRef writes NOID with a report and reads its block", "[id][ref]")
     CRef<CUnit>().Write(Writer, _target_);
   }
   CHECK(Capture.Count("Reference.GetId() != NOID") == 1);
-  const std::string sText(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize()));
+  const std::string sText = BytesOf(Blob);
   CHECK(sText == "target={ id=0 type=0 }\n");
 
   NScriptTest::CScript Script("target = { id = 3 type = 4713 }");

@@ -9,6 +9,8 @@
 #include "qor_core/vfs_fixture.h"
 #include "support/assert_capture.h"
 
+#include "tavo_tokens.h"
+
 #include <catch2/catch.hpp>
 
 #include <algorithm>

@@ -74,7 +74,7 @@ TEST_CASE("Overall progress is the scaled mean of the listed stages", "[loadingp
   }
 }
 
-TEST_CASE("Stages outside the list reach the callback; stages outside the array change nothing",
+TEST_CASE("Stages outside the list reach the callback, stages outside the array change nothing",
           "[loadingprogress]")
 {
   g_aCalledBack.clear();

@@ -10,6 +10,7 @@
 #include "qor_core/blob.h"
 #include "qor_core/memoryfile.h"
 #include "support/assert_capture.h"
+#include "support/blob_bytes.h"
 
 #include "tavo_tokens.h"
 
@@ -26,6 +27,9 @@ namespace
 constexpr int32_t TEST_ORDER_TOKEN = 19998;
 // Another id without a row that nothing registers.
 constexpr int32_t UNREGISTERED_TOKEN = 19997;
+// An id past the command table without any text: the dynamic tokens other
+// tests of this executable add count up from 20000 and never reach it.
+constexpr int32_t TEXTLESS_TOKEN = 1000000;
 
 class CTestOrder : public CCommandHelper<CTestOrder>
 {
@@ -177,12 +181,12 @@ TEST_CASE("Creating by an unknown token logs and reports", "[order]")
 {
   NScriptTest::SLogRecorder Log;
   CAssertCapture Capture;
-  CHECK(CreateCommandByToken(20000) == nullptr);
+  CHECK(CreateCommandByToken(TEXTLESS_TOKEN) == nullptr);
   CHECK(CreateCommandByToken(UNREGISTERED_TOKEN) == nullptr);
   CHECK(Capture.Count("!\"Couldn't find command\"") == 2);
   const std::vector<std::string> aLines = Log.Lines();
   REQUIRE(aLines.size() == 2);
-  CHECK(aLines[0] == "Couldn't find command 20000\n");
+  CHECK(aLines[0] == "Couldn't find command 1000000\n");
   CHECK(aLines[1] == "Couldn't find command " + GetCommandTokenText(UNREGISTERED_TOKEN).GetStdString() + "\n");
 }
 
@@ -230,7 +234,7 @@ TEST_CASE("The session data is written in its fixed key order", "[order]")
     CWriter Writer(&File, false);
     Writer.WriteObject(TEST_ORDER_TOKEN, Order);
   }
-  const std::string sText(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize()));
+  const std::string sText = BytesOf(Blob);
   const char* const aKeys[] = {"default_state", "tickstamp=40", "istargetasynchronous=yes", "identity=77",
                                "sender=3",      "original_id=5", "object",                  "amount=25"};
   size_t nAt = 0;

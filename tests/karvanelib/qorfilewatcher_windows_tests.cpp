@@ -79,7 +79,7 @@ private:
 };
 } // namespace
 
-TEST_CASE("Rewritten files are reported by virtual path; added empty, removed and renamed ones are not",
+TEST_CASE("Rewritten files are reported by virtual path, added empty, removed and renamed ones are not",
           "[filewatcher]")
 {
   struct SCase
@@ -121,7 +121,7 @@ TEST_CASE("Rewritten files are reported by virtual path; added empty, removed an
   }
 }
 
-TEST_CASE("One batch reports its first rewritten file once; one entry handles one batch per frame",
+TEST_CASE("One batch reports its first rewritten file once, one entry handles one batch per frame",
           "[filewatcher]")
 {
   CWatchFixture F;
@@ -228,7 +228,7 @@ TEST_CASE("Archive entries of the search path are skipped", "[filewatcher]")
   CHECK(F.Watch("gfx/env", false) != 0);
 }
 
-TEST_CASE("With the switch off nothing is read; turning it on re-arms the watches", "[filewatcher]")
+TEST_CASE("With the switch off nothing is read, turning it on re-arms the watches", "[filewatcher]")
 {
   CWatchFixture F;
   SetFileWatchingEnabled(false);

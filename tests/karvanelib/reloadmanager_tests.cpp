@@ -198,7 +198,7 @@ TEST_CASE("Reload: the localisation words reload the tables and their targets", 
   CHECK_FALSE(ReloadPath(CString("loc")));
 }
 
-TEST_CASE("Reload: every object under a name is reloaded; any success counts", "[reload]")
+TEST_CASE("Reload: every object under a name is reloaded, any success counts", "[reload]")
 {
   std::vector<std::string> Order;
   CTarget First("defines", true, &Order);

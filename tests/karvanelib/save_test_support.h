@@ -10,6 +10,7 @@
 #include "qor_parser/persistent.h"
 #include "qor_parser/reader.h"
 #include "qor_parser/writer.h"
+#include "support/blob_bytes.h"
 
 #include "tavo_tokens.h"
 
@@ -101,7 +102,7 @@ inline std::string WriteSaveBytes(CSaveTestState& State, bool bBinary, const voi
   CMemoryFile File(&Blob, bBinary ? 0 : 1, OPEN_WRITE, false);
   const bool bWritten = WriteSaveFile(File, State, pExtra, nExtra);
   (void)bWritten;
-  return std::string(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize()));
+  return BytesOf(Blob);
 }
 
 // A read-only memory file over exactly the given bytes, held on the heap in a

@@ -8,6 +8,7 @@
 #include "qor_core/md5.h"
 #include "qor_core/memoryfile.h"
 #include "support/assert_capture.h"
+#include "support/blob_bytes.h"
 
 #include <catch2/catch.hpp>
 
@@ -204,7 +205,7 @@ TEST_CASE("The body of a save is what lies between header and trailer", "[savech
     CHECK(pBody->GetFileName() == CString("memory.tavo"));
     CBlob Blob;
     pBody->ReadAll(Blob);
-    CHECK(std::string(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize())) ==
+    CHECK(BytesOf(Blob) ==
           sExpected);
   }
 }

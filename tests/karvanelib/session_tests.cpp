@@ -21,7 +21,9 @@
 
 namespace
 {
-constexpr int32_t SESSION_ORDER_TOKEN = 19998;
+// A game-range id without a keyword row, apart from the command of
+// order_tests.cpp: both register at start-up in one executable.
+constexpr int32_t SESSION_ORDER_TOKEN = 19996;
 const std::string TOKEN_TEXT = GetCommandTokenText(SESSION_ORDER_TOKEN).GetStdString();
 
 // Tags of executed commands, in order, and the count of live commands.
@@ -575,4 +577,20 @@ TEST_CASE("Reconnecting", "[session]")
     std::vector<int32_t> aMachines(Session.GetMachines().begin(), Session.GetMachines().end());
     CHECK(aMachines == std::vector<int32_t>{1, 2});
   }
+}
+
+TEST_CASE("The session keeps the names of the players who joined, and the hosted game's player count", "[session]")
+{
+  CSession Session;
+  Session.OnPlayerJoined("anna");
+  Session.OnPlayerJoined("bert");
+  Session.OnPlayerJoined("anna");
+  CHECK(Session.GetGameInformation()._nPlayers == 3);
+
+  Session.OnPlayerLeft("anna");
+  Session.OnPlayerLeft("carl"); // never joined
+  REQUIRE(Session.GetPlayerNames().GetSize() == 2);
+  CHECK(Session.GetPlayerNames()[0] == "bert");
+  CHECK(Session.GetPlayerNames()[1] == "anna");
+  CHECK(Session.GetGameInformation()._nPlayers == 2);
 }

@@ -3,6 +3,7 @@
 #include "qor_core/text.h"
 
 #include "support/assert_capture.h"
+#include "support/blob_bytes.h"
 
 #include <catch2/catch.hpp>
 
@@ -12,18 +13,6 @@
 namespace
 {
 const char* const MID_CHECK = "( CQorArray<int8>::SizeT ) nPos1 < _Data.GetSize() && nPos2 >= nPos1";
-
-CBlob MakeBlob(const std::string& sBytes)
-{
-  CBlob Blob;
-  Blob.Append(sBytes.data(), static_cast<int32_t>(sBytes.size()));
-  return Blob;
-}
-
-std::string BytesOf(const CBlob& Blob)
-{
-  return std::string(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize()));
-}
 } // namespace
 
 TEST_CASE("CBlob appends raw bytes, strings with their zero, and other blobs", "[blob]")

@@ -4,6 +4,7 @@
 #include "qor_core/checksumfile.h"
 
 #include "support/assert_capture.h"
+#include "support/blob_bytes.h"
 
 #include <catch2/catch.hpp>
 
@@ -15,18 +16,6 @@
 namespace
 {
 const char* const OUT_OF_SPACE = "Out of space, will not write the data.";
-
-CBlob MakeBlob(const std::string& sBytes)
-{
-  CBlob Blob;
-  Blob.Append(sBytes.data(), static_cast<int32_t>(sBytes.size()));
-  return Blob;
-}
-
-std::string BytesOf(const CBlob& Blob)
-{
-  return std::string(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize()));
-}
 
 // A text file for reading over a copy of the given bytes.
 struct STextReader

@@ -321,7 +321,7 @@ TEST_CASE("Timers record nothing while no run is on or above the maximum level",
   CHECK(Trace.size() == 4);
 }
 
-TEST_CASE("Sections split an aggregated run; their entries count across runs", "[profile]")
+TEST_CASE("Sections split an aggregated run, their entries count across runs", "[profile]")
 {
   CProfilerFixture Profiler;
   SetProfileClockSource(TickingClock);

@@ -1,7 +1,7 @@
 #include "qor_core/qor_pinned_array.h"
 
 #include "support/assert_capture.h"
-#include "tracked_element.h"
+#include "support/tracked_element.h"
 
 #include <catch2/catch.hpp>
 

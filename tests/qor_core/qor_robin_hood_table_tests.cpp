@@ -4,6 +4,7 @@
 #include "qor_core/log.h"
 #include "qor_core/text.h"
 #include "support/assert_capture.h"
+#include "support/tracked_element.h"
 
 #include <catch2/catch.hpp>
 
@@ -34,19 +35,6 @@ struct SCollidingKey
 struct SCollidingHash
 {
   uint32_t operator()(const SCollidingKey& Key) const { return static_cast<uint32_t>(Key.nHome); }
-};
-
-// A value that counts its live instances, to catch lost or doubled entries.
-struct SCounted
-{
-  static inline int s_nAlive = 0;
-  int nValue;
-  explicit SCounted(int n = 0) : nValue(n) { ++s_nAlive; }
-  SCounted(const SCounted& Other) : nValue(Other.nValue) { ++s_nAlive; }
-  SCounted(SCounted&& Other) noexcept : nValue(Other.nValue) { ++s_nAlive; }
-  SCounted& operator=(const SCounted&) = default;
-  SCounted& operator=(SCounted&&) = default;
-  ~SCounted() { --s_nAlive; }
 };
 
 using CIdentitySet = CQorRobinHoodTable<int32_t, SQorRobinHoodNoValue, SIdentityHash>;
@@ -365,10 +353,10 @@ TEST_CASE("Robin-hood table: copies rebuild the entries at a fitting size", "[ro
 
   SECTION("copy assignment takes the source's load and size, or only clears")
   {
-    CQorRobinHoodTable<int32_t, SCounted> Big;
+    CQorRobinHoodTable<int32_t, STracked> Big;
     for (int32_t i = 0; i < 100; ++i)
       Big.FindOrInsert(i, i * 2);
-    CQorRobinHoodTable<int32_t, SCounted> Small(0.5f);
+    CQorRobinHoodTable<int32_t, STracked> Small(0.5f);
     for (int32_t i = 0; i < 3; ++i)
       Small.FindOrInsert(1000 + i, i);
 
@@ -376,45 +364,45 @@ TEST_CASE("Robin-hood table: copies rebuild the entries at a fitting size", "[ro
     CHECK(Big.GetSize() == 3);
     CHECK(Big.GetMaxLoad() == 0.5f);
     CHECK(Big.GetBucketCount() == 8); // shrunk to FitPower(3)
-    CHECK(Big.FindValue(1001)->nValue == 1);
+    CHECK(Big.FindValue(1001)->Value() == 1);
     CHECK_FALSE(Big.Contains(5));
 
     Big = Big; // self-assignment changes nothing
     CHECK(Big.GetSize() == 3);
 
-    Big = CQorRobinHoodTable<int32_t, SCounted>();
+    Big = CQorRobinHoodTable<int32_t, STracked>();
     CHECK(Big.GetSize() == 0);
     CHECK(Big.GetMaxLoad() == 0.9f);
     CHECK_FALSE(Big.OwnsStorage()); // moved from an empty table
 
-    CQorRobinHoodTable<int32_t, SCounted> Empty;
-    Small = static_cast<const CQorRobinHoodTable<int32_t, SCounted>&>(Empty);
+    CQorRobinHoodTable<int32_t, STracked> Empty;
+    Small = static_cast<const CQorRobinHoodTable<int32_t, STracked>&>(Empty);
     CHECK(Small.GetSize() == 0);
     CHECK(Small.OwnsStorage()); // Clear keeps the array
-    CHECK(SCounted::s_nAlive == 0);
+    CHECK(STracked::s_nLive == 0);
   }
 
   SECTION("moves hand the array over and leave the source empty with its load")
   {
-    CQorRobinHoodTable<CString, SCounted> Source(0.75f);
+    CQorRobinHoodTable<CString, STracked> Source(0.75f);
     Source.FindOrInsert(CString("a"), 1);
     Source.FindOrInsert(CString("b"), 2);
-    CQorRobinHoodTable<CString, SCounted> Target;
+    CQorRobinHoodTable<CString, STracked> Target;
     Target.FindOrInsert(CString("old"), 9);
     Target = std::move(Source);
-    CHECK(SCounted::s_nAlive == 2);
+    CHECK(STracked::s_nLive == 2);
     CHECK(Target.GetMaxLoad() == 0.75f);
-    CHECK(Target.FindValue(CString("b"))->nValue == 2);
+    CHECK(Target.FindValue(CString("b"))->Value() == 2);
     CHECK_FALSE(Target.Contains(CString("old")));
     CHECK_FALSE(Source.OwnsStorage());
     CHECK(Source.GetSize() == 0);
     CHECK(Source.GetMaxLoad() == 0.75f);
 
-    CQorRobinHoodTable<CString, SCounted> Constructed(std::move(Target));
+    CQorRobinHoodTable<CString, STracked> Constructed(std::move(Target));
     CHECK(Constructed.GetSize() == 2);
     CHECK_FALSE(Target.OwnsStorage());
   }
-  CHECK(SCounted::s_nAlive == 0);
+  CHECK(STracked::s_nLive == 0);
 }
 
 TEST_CASE("Robin-hood table: iteration follows the operations, not the machine", "[robinhood]")

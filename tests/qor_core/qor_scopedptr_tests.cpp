@@ -1,6 +1,7 @@
 #include "qor_core/qor_scopedptr.h"
 
 #include "support/assert_capture.h"
+#include "support/tracked_element.h"
 
 #include <catch2/catch.hpp>
 
@@ -8,25 +9,6 @@
 
 namespace
 {
-// Counts live instances, so a test sees every delete (and every double one).
-struct STracked
-{
-  static inline int s_nLive = 0;
-  static inline int s_nDeleted = 0;
-
-  STracked() { ++s_nLive; }
-  explicit STracked(int nValue) : _nValue(nValue) { ++s_nLive; }
-  STracked(const STracked& Other) : _nValue(Other._nValue) { ++s_nLive; }
-  STracked& operator=(const STracked&) = default;
-  virtual ~STracked()
-  {
-    --s_nLive;
-    ++s_nDeleted;
-  }
-
-  int _nValue = 0;
-};
-
 struct SDerived : STracked
 {
   static inline int s_nDerivedDeleted = 0;
@@ -38,7 +20,7 @@ struct CTrackedFixture
   CTrackedFixture()
   {
     STracked::s_nLive = 0;
-    STracked::s_nDeleted = 0;
+    STracked::ResetCounts();
     SDerived::s_nDerivedDeleted = 0;
   }
   ~CTrackedFixture() { CHECK(STracked::s_nLive == 0); }
@@ -57,14 +39,14 @@ TEST_CASE_METHOD(CTrackedFixture, "TScopedPtr deletes what it owns exactly once"
       CHECK(pEmpty == nullptr);
     }
     CHECK(Capture.Count() == 0);
-    CHECK(STracked::s_nDeleted == 0);
+    CHECK(STracked::s_nDestroyed == 0);
   }
   SECTION("destruction and Reset delete the held object")
   {
     TScopedPtr<STracked> p(new STracked(1));
     p.Reset(new STracked(2));
-    CHECK(STracked::s_nDeleted == 1);
-    CHECK(p->_nValue == 2);
+    CHECK(STracked::s_nDestroyed == 1);
+    CHECK(p->Value() == 2);
   }
   SECTION("a pointer to a base deletes the most derived object")
   {
@@ -78,18 +60,18 @@ TEST_CASE_METHOD(CTrackedFixture, "TScopedPtr deletes what it owns exactly once"
     TScopedPtr<STracked> pTarget(new STracked(1));
     TScopedPtr<STracked> pSource(new STracked(2));
     pTarget = std::move(pSource);
-    CHECK(STracked::s_nDeleted == 1);
+    CHECK(STracked::s_nDestroyed == 1);
     CHECK(pSource.IsNull());
-    CHECK(pTarget->_nValue == 2);
+    CHECK(pTarget->Value() == 2);
   }
   SECTION("moving a pointer into itself keeps its object")
   {
     TScopedPtr<STracked> p(new STracked(5));
     TScopedPtr<STracked>& Alias = p;
     p = std::move(Alias);
-    CHECK(STracked::s_nDeleted == 0);
+    CHECK(STracked::s_nDestroyed == 0);
     REQUIRE_FALSE(p.IsNull());
-    CHECK(p->_nValue == 5);
+    CHECK(p->Value() == 5);
   }
   SECTION("move construction from a derived pointer hands the object over")
   {
@@ -108,7 +90,7 @@ TEST_CASE_METHOD(CTrackedFixture, "TScopedPtr copy assignment copies the owned o
     const TScopedPtr<STracked> pEmpty;
     pTarget = pEmpty;
     CHECK(pTarget.IsNull());
-    CHECK(STracked::s_nDeleted == 1);
+    CHECK(STracked::s_nDestroyed == 1);
   }
   SECTION("from a full pointer: an independent copy")
   {
@@ -116,8 +98,8 @@ TEST_CASE_METHOD(CTrackedFixture, "TScopedPtr copy assignment copies the owned o
     TScopedPtr<STracked> pSource(new STracked(2));
     pTarget = pSource;
     REQUIRE(pTarget.GetRaw() != pSource.GetRaw());
-    pTarget->_nValue = 9;
-    CHECK(pSource->_nValue == 2);
+    *pTarget->pValue = 9;
+    CHECK(pSource->Value() == 2);
     CHECK(STracked::s_nLive == 2);
   }
   SECTION("into itself: the value survives")
@@ -126,7 +108,7 @@ TEST_CASE_METHOD(CTrackedFixture, "TScopedPtr copy assignment copies the owned o
     const TScopedPtr<STracked>& Alias = p;
     p = Alias;
     REQUIRE_FALSE(p.IsNull());
-    CHECK(p->_nValue == 4);
+    CHECK(p->Value() == 4);
     CHECK(STracked::s_nLive == 1);
   }
 }
@@ -139,8 +121,8 @@ TEST_CASE_METHOD(CTrackedFixture, "TScopedPtr reports caller errors without harm
     CAssertCapture Capture;
     p.Reset(p.GetRaw());
     CHECK(Capture.Count("pPtr == nullptr || _pPtr != pPtr") == 1);
-    CHECK(STracked::s_nDeleted == 0);
-    CHECK(p->_nValue == 3);
+    CHECK(STracked::s_nDestroyed == 0);
+    CHECK(p->Value() == 3);
   }
   SECTION("every accessor of an empty pointer reports _pPtr as important")
   {

@@ -1,6 +1,7 @@
 #include "qor_core/qorarray.h"
 
 #include "support/assert_capture.h"
+#include "support/tracked_element.h"
 
 #include <catch2/catch.hpp>
 
@@ -12,56 +13,6 @@
 
 namespace
 {
-// Counts constructions, copies, moves and destructions, so a test can show
-// that every element constructed is destroyed exactly once and that growth
-// moves rather than copies.
-struct STracked
-{
-  static inline int s_nLive = 0;
-  static inline int s_nCopies = 0;
-  static inline int s_nMoves = 0;
-
-  int nValue = 0;
-  // Heap-owned so a double destruction or a read of a destroyed element shows
-  // up under the sanitizers.
-  std::unique_ptr<int> pCheck;
-
-  STracked() : pCheck(std::make_unique<int>(0)) { ++s_nLive; }
-  STracked(int n) : nValue(n), pCheck(std::make_unique<int>(n)) { ++s_nLive; }
-  STracked(const STracked& o) : nValue(o.nValue), pCheck(std::make_unique<int>(*o.pCheck))
-  {
-    ++s_nLive;
-    ++s_nCopies;
-  }
-  STracked(STracked&& o) noexcept : nValue(o.nValue), pCheck(std::move(o.pCheck))
-  {
-    ++s_nLive;
-    ++s_nMoves;
-  }
-  STracked& operator=(const STracked& o)
-  {
-    nValue = o.nValue;
-    pCheck = std::make_unique<int>(*o.pCheck);
-    ++s_nCopies;
-    return *this;
-  }
-  STracked& operator=(STracked&& o) noexcept
-  {
-    nValue = o.nValue;
-    pCheck = std::move(o.pCheck);
-    ++s_nMoves;
-    return *this;
-  }
-  ~STracked() { --s_nLive; }
-  bool operator==(const STracked& o) const { return nValue == o.nValue; }
-
-  static void ResetCounts()
-  {
-    s_nCopies = 0;
-    s_nMoves = 0;
-  }
-};
-
 // A type with a copy constructor and no move constructor: relocation must fall
 // back to copying.
 struct SCopyOnly
@@ -79,7 +30,7 @@ std::vector<int> Values(const CQorArray<T, S>& a)
   for (const T& e : a)
   {
     if constexpr (std::is_same_v<T, STracked>)
-      v.push_back(e.nValue);
+      v.push_back(e.Value());
     else
       v.push_back(static_cast<int>(e));
   }
@@ -93,12 +44,6 @@ CQorArray<int> MakeInts(std::initializer_list<int> values, int nCapacity = 0)
     a.PushBack(n);
   return a;
 }
-
-struct SLiveCheck
-{
-  int nLiveBefore = STracked::s_nLive;
-  ~SLiveCheck() { CHECK(STracked::s_nLive == nLiveBefore); }
-};
 } // namespace
 
 TEST_CASE("CQorArray grows by doubling or to the size needed", "[qorarray]")
@@ -148,7 +93,7 @@ void CheckInsertAtEveryIndex()
       for (int nIndex = 0; nIndex <= nSize; ++nIndex)
       {
         CAPTURE(nSize, nSlack, nIndex);
-        SLiveCheck live;
+        SNoLeaks live;
         CQorArray<T> a(nSize + nSlack);
         std::vector<int> expected;
         for (int i = 0; i < nSize; ++i)
@@ -246,7 +191,7 @@ TEST_CASE("CQorArray RemoveRange matches a reference and keeps the storage", "[q
     for (int nLast = 0; nLast <= 5; ++nLast)
     {
       CAPTURE(nFirst, nLast);
-      SLiveCheck live;
+      SNoLeaks live;
       CQorArray<STracked> a;
       std::vector<int> expected;
       for (int i = 0; i < 5; ++i)
@@ -275,7 +220,7 @@ TEST_CASE("CQorArray RemoveAtSwap fills the hole with the last element", "[qorar
   const SCase cases[] = {{0, {4, 1, 2, 3}}, {2, {0, 1, 4, 3}}, {4, {0, 1, 2, 3}}};
   for (const SCase& c : cases)
   {
-    SLiveCheck live;
+    SNoLeaks live;
     CQorArray<STracked> a;
     for (int i = 0; i < 5; ++i)
       a.PushBack(STracked(i));
@@ -286,7 +231,7 @@ TEST_CASE("CQorArray RemoveAtSwap fills the hole with the last element", "[qorar
 
 TEST_CASE("CQorArray Resize constructs, fills and destroys", "[qorarray]")
 {
-  SLiveCheck live;
+  SNoLeaks live;
   CQorArray<STracked> a;
   a.Resize(3);
   CHECK(STracked::s_nLive == live.nLiveBefore + 3);
@@ -312,7 +257,7 @@ TEST_CASE("CQorArray Resize constructs, fills and destroys", "[qorarray]")
 
 TEST_CASE("CQorArray copies and assigns", "[qorarray]")
 {
-  SLiveCheck live;
+  SNoLeaks live;
   SECTION("copying allocates exactly the source's size")
   {
     CQorArray<STracked> empty(10);
@@ -379,7 +324,7 @@ TEST_CASE("CQorArray copies and assigns", "[qorarray]")
 
 TEST_CASE("CQorArray relocates elements by moving them", "[qorarray]")
 {
-  SLiveCheck live;
+  SNoLeaks live;
   {
     CQorArray<STracked> a;
     for (int i = 0; i < 9; ++i)
@@ -447,7 +392,7 @@ TEST_CASE("CQorArray searches and appends unique elements", "[qorarray]")
 
 TEST_CASE("CQorArray Clear, ClearAndFree and DeleteAll", "[qorarray]")
 {
-  SLiveCheck live;
+  SNoLeaks live;
   CQorArray<STracked> a;
   for (int i = 0; i < 3; ++i)
     a.PushBack(STracked(i));
@@ -479,7 +424,7 @@ TEST_CASE("CQorArray Clear, ClearAndFree and DeleteAll", "[qorarray]")
 
 TEST_CASE("CQorArray reports misuse and leaves memory intact", "[qorarray]")
 {
-  SLiveCheck live;
+  SNoLeaks live;
   CAssertCapture capture;
 
   SECTION("removing from an empty array")

@@ -1,7 +1,7 @@
 #include "qor_core/qorhybridarray.h"
 
 #include "support/assert_capture.h"
-#include "tracked_element.h"
+#include "support/tracked_element.h"
 
 #include <catch2/catch.hpp>
 

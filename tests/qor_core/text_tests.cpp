@@ -106,7 +106,7 @@ TEST_CASE("Reserve reports a negative size, the unchecked twin does not", "[text
   CHECK(s.GetStdString().capacity() >= 100);
 }
 
-TEST_CASE("concatenation keeps embedded zeros; the C-string forms stop at them", "[text]")
+TEST_CASE("concatenation keeps embedded zeros, the C-string forms stop at them", "[text]")
 {
   const CString left = Raw(std::string("a\0b", 3));
   const CString right = Raw(std::string("\0c", 2));

@@ -69,15 +69,17 @@ struct SLoggedLine
 {
   int32_t nCategory;
   std::string sText;
+  std::string sFile; // the location the line was logged with
+  int32_t nLine;
 };
 
 class CCapturingLogger : public CLogger
 {
 public:
-  void Log(int32_t nCategory, const CString& /*sFile*/, int32_t /*nLine*/, const CString& sText) override
+  void Log(int32_t nCategory, const CString& sFile, int32_t nLine, const CString& sText) override
   {
     std::lock_guard<std::mutex> Lock(_Mutex);
-    _Lines.push_back({nCategory, sText.GetStdString()});
+    _Lines.push_back({nCategory, sText.GetStdString(), sFile.GetStdString(), nLine});
   }
   int32_t GetLoggerKind() const override { return 0; }
 

@@ -6,6 +6,7 @@
 #include "qor_core/vfs_fixture.h"
 #include "qor_core/virtualfilesystem_physfs.h"
 #include "support/assert_capture.h"
+#include "support/blob_bytes.h"
 
 #include <catch2/catch.hpp>
 
@@ -15,11 +16,6 @@
 
 namespace
 {
-std::string BlobText(const CBlob& Blob)
-{
-  return std::string(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize()));
-}
-
 const std::string NOT_FOUND = PHYSFS_getErrorByCode(PHYSFS_ERR_NOT_FOUND);
 } // namespace
 
@@ -49,7 +45,7 @@ TEST_CASE("CArchiveFile writes line feeds of text as CR LF and binary as it is",
   }
 }
 
-TEST_CASE("CArchiveFile WriteChar and Write store bytes unconverted; append adds", "[archivefile]")
+TEST_CASE("CArchiveFile WriteChar and Write store bytes unconverted, append adds", "[archivefile]")
 {
   CVfsFixture Vfs;
   {
@@ -140,7 +136,7 @@ TEST_CASE("CArchiveFile block reads", "[archivefile]")
   CHECK(File.Rewind());
   CBlob Blob;
   CHECK(File.ReadAll(Blob));
-  CHECK(BlobText(Blob) == std::string("\x00\x01\x02\x03\x04", 5));
+  CHECK(BytesOf(Blob) == std::string("\x00\x01\x02\x03\x04", 5));
 
   // From the middle the file holds fewer bytes than its size: reported, and
   // the blob holds only what came.
@@ -148,7 +144,7 @@ TEST_CASE("CArchiveFile block reads", "[archivefile]")
   CAssertCapture Capture;
   CHECK_FALSE(File.ReadAll(Blob));
   CHECK(Capture.Count("( size_t ) nRes == Size") == 1);
-  CHECK(BlobText(Blob) == std::string("\x03\x04", 2));
+  CHECK(BytesOf(Blob) == std::string("\x03\x04", 2));
 }
 
 TEST_CASE("CArchiveFile open failures throw and report", "[archivefile]")
@@ -233,7 +229,7 @@ TEST_CASE("CArchiveFile reopens in another mode", "[archivefile]")
   CHECK_FALSE(File.IsWriteMode());
   CBlob Blob;
   CHECK(File.ReadAll(Blob));
-  CHECK(BlobText(Blob) == "one\r\n");
+  CHECK(BytesOf(Blob) == "one\r\n");
 
   // The file went away: the reopen is reported and leaves no file.
   REQUIRE(VFSDelete("reopen.txt"));
@@ -328,7 +324,7 @@ TEST_CASE("CVirtualFile reads and writes whole files", "[virtualfile]")
   CHECK(File.GetSize() == 7);
   CBlob Blob;
   CHECK(File.ReadAll(Blob));
-  CHECK(BlobText(Blob) == "line\n12");
+  CHECK(BytesOf(Blob) == "line\n12");
   CHECK(File.Seek(static_cast<uint64_t>(-2), VFS_SEEK_END));
   char aTwo[2];
   CHECK(File.Read(aTwo, 2) == 2);

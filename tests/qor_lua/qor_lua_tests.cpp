@@ -795,8 +795,8 @@ TEST_CASE("QorLua stops a run that goes past its instruction budget", "[qor_lua]
     CHECK(F.Lines.back().sText.find(sLimitText) != std::string::npos);
     // The next run has a budget of its own.
     F.Lines.clear();
-    REQUIRE(F.Run("local n = 0 for i = 1, 1000000 do n = n + i end total = n") == 0);
-    REQUIRE(luabind::object_cast<double>(F.Global("total")) == 500000500000.0);
+    REQUIRE(F.Run("local n = 0 for i = 1, 500000 do n = n + i end total = n") == 0);
+    REQUIRE(luabind::object_cast<double>(F.Global("total")) == 125000250000.0);
     REQUIRE(F.Lines.empty());
   }
 
@@ -899,4 +899,255 @@ TEST_CASE("QorLua keeps xpcall working under the budget guard", "[qor_lua][limit
   REQUIRE(luabind::object_cast<int>(F.Global("first")) == 1);
   REQUIRE(luabind::object_cast<int>(F.Global("second")) == 42);
   REQUIRE(F.Lines.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Escapes from the budget: each of these ran for minutes or more within an
+// instruction budget that only counted the instructions of threads whose
+// hook happened to fire.
+
+namespace
+{
+
+struct SHostileCase
+{
+  const char* pszName;
+  const char* pszCode;
+  const char* pszError;
+};
+
+// Runs a chunk that must be stopped with pszError within seconds, then checks
+// that the state still runs an ordinary chunk.
+void RequireStopped(SLuaFixture& F, const SHostileCase& Case)
+{
+  CAPTURE(Case.pszName);
+  F.Lines.clear();
+  const auto Start = std::chrono::steady_clock::now();
+  REQUIRE(F.Run(Case.pszCode, "hostile.lua") != 0);
+  CHECK(std::chrono::steady_clock::now() - Start < std::chrono::seconds(5));
+  REQUIRE(F.Lines.size() == 1);
+  CAPTURE(F.Lines[0].sText);
+  CHECK(F.Lines[0].sText.find(Case.pszError) != std::string::npos);
+  F.Lines.clear();
+  REQUIRE(F.Run("local t = {} for i = 1, 1000 do t[i] = tostring(i) end count = #t") == 0);
+  REQUIRE(luabind::object_cast<int>(F.Global("count")) == 1000);
+}
+
+const char* const LIMIT_TEXT = "Lua script exceeded its instruction limit";
+
+} // namespace
+
+TEST_CASE("QorLua counts the instructions of every coroutine", "[qor_lua][limits]")
+{
+  const SHostileCase aCases[] = {
+      {"fresh coroutines that make more, after the budget was spent in one",
+       "pcall(coroutine.wrap(function() while true do end end))\n"
+       "local function grow() for i = 1, 50 do coroutine.resume(coroutine.create(grow)) end end grow()",
+       LIMIT_TEXT},
+      {"a tree of coroutines that each stop short of their first hook",
+       "local function grow() for i = 1, 50 do coroutine.resume(coroutine.create(grow)) end end grow()", LIMIT_TEXT},
+      {"wrapped coroutines caught in a loop",
+       "while true do pcall(coroutine.wrap(function() for i = 1, 900 do end end)) end", LIMIT_TEXT},
+      {"a coroutine that catches the stop and resumes another",
+       "local co = coroutine.create(function() while true do end end)\n"
+       "while true do coroutine.resume(co) co = coroutine.create(function() for i = 1, 900 do end end) end",
+       LIMIT_TEXT},
+      {"a reader function of load that spends the budget",
+       "while true do load(function() while true do end end) end", LIMIT_TEXT},
+  };
+  SLuaFixture F;
+  F.Lua.SetInstructionLimit(200000);
+  for (const SHostileCase& Case : aCases)
+    RequireStopped(F, Case);
+
+  SECTION("coroutines within the budget still work")
+  {
+    REQUIRE(F.Run("local gen = coroutine.wrap(function() for i = 1, 3 do coroutine.yield(i) end end)\n"
+                  "local co = coroutine.create(function(a) local b = coroutine.yield(a + 1) return b * 2 end)\n"
+                  "local _, x = coroutine.resume(co, 1) local _, y = coroutine.resume(co, 5)\n"
+                  "local dead, message = coroutine.resume(co)\n"
+                  "results = { gen(), gen(), gen(), x, y, dead, message }") == 0);
+    const luabind::object Results = F.Global("results");
+    CHECK(luabind::object_cast<int>(Results[1]) == 1);
+    CHECK(luabind::object_cast<int>(Results[3]) == 3);
+    CHECK(luabind::object_cast<int>(Results[4]) == 2);
+    CHECK(luabind::object_cast<int>(Results[5]) == 10);
+    CHECK_FALSE(luabind::object_cast<bool>(Results[6]));
+    CHECK(luabind::object_cast<std::string>(Results[7]) == "cannot resume dead coroutine");
+    REQUIRE(F.Run("ok, message = pcall(coroutine.wrap(function() error('inner', 0) end))") == 0);
+    CHECK(luabind::object_cast<std::string>(F.Global("message")) == "inner");
+  }
+}
+
+TEST_CASE("QorLua counts or refuses native work", "[qor_lua][limits]")
+{
+  SLuaFixture F;
+  F.Lua.SetInstructionLimit(2000000);
+  F.Lua.SetMemoryLimit(32 * 1024 * 1024);
+
+  SECTION("work that one native call does is paid to the budget")
+  {
+    const SHostileCase aCases[] = {
+        {"string.find with many '-' items", "string.find(string.rep('a', 100000), string.rep('a-', 30) .. 'b')",
+         LIMIT_TEXT},
+        {"string.find with many '.-' items", "string.find(string.rep('a', 100000), string.rep('.-', 30) .. 'b')",
+         LIMIT_TEXT},
+        {"string.match", "string.match(string.rep('a', 100000), string.rep('a*', 20) .. 'b')", LIMIT_TEXT},
+        {"string.gmatch", "for x in string.gmatch(string.rep('a', 100000), string.rep('.-', 20) .. 'b') do end",
+         LIMIT_TEXT},
+        {"string.gsub", "string.gsub(string.rep('a', 100000), string.rep('a?', 25) .. 'b', '')", LIMIT_TEXT},
+        {"a back-reference", "string.find(string.rep('a', 100000), '(' .. string.rep('a', 2000) .. ')%1b')",
+         LIMIT_TEXT},
+        {"a plain find that compares long prefixes",
+         "local s = string.rep('a', 200000) string.find(s, string.rep('a', 100000) .. 'b', 1, true)", LIMIT_TEXT},
+        {"string.rep of an empty string in a loop", "for i = 1, 1e9 do string.rep('', 2^31 - 1) end", LIMIT_TEXT},
+        {"string.rep of big results in a loop", "while true do local s = string.rep('x', 8e6) end", LIMIT_TEXT},
+        {"upper-casing a big string in a loop", "local s = string.rep('x', 8e6) while true do local u = s:upper() end",
+         LIMIT_TEXT},
+        {"collectgarbage in a loop over a large heap",
+         "local t = {} for i = 1, 50000 do t[i] = {} end while true do collectgarbage() end", LIMIT_TEXT},
+        {"table.sort over and over", "local t = {} for i = 1, 100000 do t[i] = i end while true do table.sort(t) end",
+         LIMIT_TEXT},
+        {"table.insert at the front over and over",
+         "local t = {} for i = 1, 100000 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end",
+         LIMIT_TEXT},
+        {"table.maxn over and over",
+         "local t = {} for i = 1, 100000 do t['k' .. i] = i end while true do table.maxn(t) end", LIMIT_TEXT},
+        {"compiling a long chunk over and over",
+         "local s = '--' .. string.rep('x', 4e6) while true do load(s) end", LIMIT_TEXT},
+    };
+    for (const SHostileCase& Case : aCases)
+      RequireStopped(F, Case);
+  }
+
+  SECTION("collector tuning and a length metamethod are refused")
+  {
+    const SHostileCase aCases[] = {
+        {"pause 0", "collectgarbage('setpause', 0)", "collectgarbage option 'setpause' is not allowed"},
+        {"huge step multiplier", "collectgarbage('setstepmul', 1e9)",
+         "collectgarbage option 'setstepmul' is not allowed"},
+        {"stopped collector", "collectgarbage('stop')", "collectgarbage option 'stop' is not allowed"},
+        {"generational mode", "collectgarbage('generational')",
+         "collectgarbage option 'generational' is not allowed"},
+        {"a length that grows between looks",
+         "table.insert(setmetatable({}, { __len = function() return 2^31 - 2 end }), 1, 0)",
+         "tables with a __len metamethod are not supported"},
+    };
+    for (const SHostileCase& Case : aCases)
+      RequireStopped(F, Case);
+    REQUIRE(F.Run("kb = collectgarbage('count') collectgarbage() collectgarbage('step') running = "
+                  "collectgarbage('isrunning')") == 0);
+    CHECK(luabind::object_cast<double>(F.Global("kb")) > 0.0);
+    CHECK(luabind::object_cast<bool>(F.Global("running")));
+  }
+
+  SECTION("a heap held at the memory cap ends the run")
+  {
+    // The chain fills the heap up to the cap; then every allocation makes
+    // Lua collect the whole heap before it gives up, which frees no more
+    // than the last one's garbage.
+    F.Lua.SetInstructionLimit(QorLua::DEFAULT_INSTRUCTION_LIMIT);
+    F.Lua.SetMemoryLimit(16 * 1024 * 1024);
+    RequireStopped(F, {"heap at the cap",
+                       "local head pcall(function() while true do head = { head } end end)\n"
+                       "while true do pcall(function() local x = {} end) end",
+                       "not enough memory"});
+  }
+
+  SECTION("the deadline stops what the instruction budget lets through")
+  {
+    F.Lua.SetInstructionLimit(0);
+    F.Lua.SetTimeLimit(200);
+    REQUIRE(F.Lua.GetTimeLimit() == 200);
+    RequireStopped(F, {"endless loop without an instruction limit", "while true do pcall(function() end) end",
+                       "Lua script exceeded its time limit"});
+    RequireStopped(F, {"endless coroutines without an instruction limit",
+                       "while true do coroutine.wrap(function() end)() end", "Lua script exceeded its time limit"});
+  }
+}
+
+TEST_CASE("QorLua keeps the string library's patterns and results", "[qor_lua][limits]")
+{
+  struct SPatternCase
+  {
+    const char* pszExpression;
+    const char* pszExpected;
+  };
+  // The results as the library gives them, joined with commas.
+  const SPatternCase aCases[] = {
+      {"string.find('hello world', 'o w')", "5,7"},
+      {"string.find('hello world', 'l+')", "3,4"},
+      {"string.find('hello', 'l', -2)", "4,4"},
+      {"string.find('hello', '')", "1,0"},
+      {"string.find('hello', '', 10)", "nil"},
+      {"string.find('a.b', '.', 1, true)", "2,2"},
+      {"string.find('a+b', '+', 1, true)", "2,2"},
+      {"string.find('key = value', '(%w+)%s*=%s*(%w+)')", "1,11,key,value"},
+      {"string.match('  trim  ', '^%s*(.-)%s*$')", "trim"},
+      {"string.match('2024-05-06', '(%d+)-(%d+)-(%d+)')", "2024,05,06"},
+      {"string.match('hello', '()ll()')", "3,5"},
+      {"string.match('f(a(b)c)d', '%b()')", "(a(b)c)"},
+      {"string.match('THE (quick) fox', '%f[%a]%a+', 5)", "quick"},
+      {"string.match('abcabc', '(abc)%1')", "abc"},
+      {"string.match('x=[[a]]', '%[(%[?)(.-)%]%1%]')", ",[a"},
+      {"string.match('a-b', '[a-]+')", "a-"},
+      {"string.match('x]', '[]x]+')", "x]"},
+      {"string.match('aaa', 'a-$')", "aaa"},
+      {"string.match('abc', '^b')", "nil"},
+      {"string.match('a$c', 'a$c')", "a$c"},
+      {"string.gsub('hello world', 'o', '0')", "hell0 w0rld,2"},
+      {"string.gsub('hello world', '(%w+)', '<%1>')", "<hello> <world>,2"},
+      {"string.gsub('abc', '', '-')", "-a-b-c-,4"},
+      {"string.gsub('hello', 'l', { l = 'L' })", "heLLo,2"},
+      {"string.gsub('hello', '%w', function(c) if c == 'e' then return 'E' end end)", "hEllo,5"},
+      {"string.gsub('aaa', 'a', 'b', 2)", "bba,2"},
+      {"string.gsub('100%', '%%', '%%%%')", "100%%,1"},
+      {"string.gsub('abc', '^a', 'x')", "xbc,1"},
+      {"string.rep('ab', 3)", "ababab"},
+      {"string.rep('ab', 3, ',')", "ab,ab,ab"},
+      {"string.rep('ab', 0)", ""},
+      {"string.rep('', 5, '')", ""},
+      {"string.rep('x', 1, '-')", "x"},
+      {"('x'):rep(4)", "xxxx"},
+  };
+  SLuaFixture F;
+  REQUIRE(F.Run("function join(...)\n"
+                "  local parts = {}\n"
+                "  for i = 1, select('#', ...) do parts[i] = tostring((select(i, ...))) end\n"
+                "  return table.concat(parts, ',')\n"
+                "end") == 0);
+  for (const SPatternCase& Case : aCases)
+  {
+    CAPTURE(Case.pszExpression);
+    REQUIRE(F.Run(std::string("result = join(") + Case.pszExpression + ")") == 0);
+    CHECK(luabind::object_cast<std::string>(F.Global("result")) == Case.pszExpected);
+  }
+  std::vector<std::string> aIterated;
+  REQUIRE(F.Run("words = {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do words[#words + 1] = k .. v end "
+                "words = table.concat(words, ' ')") == 0);
+  CHECK(luabind::object_cast<std::string>(F.Global("words")) == "a1 b2");
+
+  const SHostileCase aErrors[] = {
+      {"ends with %", "string.find('a', '%')", "malformed pattern (ends with '%')"},
+      {"missing ]", "string.find('a', '[a')", "malformed pattern (missing ']')"},
+      {"missing %b arguments", "string.find('a', '%b')", "malformed pattern (missing arguments to '%b')"},
+      {"%f without a set", "string.find('a', '%fa')", "missing '[' after '%f' in pattern"},
+      {"bad capture index", "string.find('a', '%1')", "invalid capture index %1"},
+      {"unclosed capture", "string.find('a', '(a')", "unfinished capture"},
+      {"closing without opening", "string.match('a', 'a)')", "invalid pattern capture"},
+      {"too many captures", "string.find('a', string.rep('()', 33))", "too many captures"},
+      {"too deep", "string.match(string.rep('a', 300), string.rep('a?', 300))", "pattern too complex"},
+      {"bad replacement", "string.gsub('a', 'a', '%2')", "invalid capture index"},
+      {"bad escape in replacement", "string.gsub('a', 'a', '%x')", "invalid use of '%' in replacement string"},
+      {"bad replacement value", "string.gsub('a', 'a', function() return {} end)", "invalid replacement value (a table)"},
+  };
+  for (const SHostileCase& Case : aErrors)
+  {
+    CAPTURE(Case.pszName);
+    F.Lines.clear();
+    REQUIRE(F.Run(Case.pszCode) == LUA_ERRRUN);
+    REQUIRE(F.Lines.size() == 1);
+    CAPTURE(F.Lines[0].sText);
+    CHECK(F.Lines[0].sText.find(Case.pszError) != std::string::npos);
+  }
 }

@@ -7,6 +7,7 @@
 #include "qor_parser/persistent.h"
 #include "qor_parser/reader.h"
 #include "support/assert_capture.h"
+#include "support/blob_bytes.h"
 
 #include <catch2/catch.hpp>
 
@@ -73,7 +74,7 @@ std::string ZipOf(const std::string& sName, const std::string& sContent)
     REQUIRE(Zip.AddFile(&Source, CString(sName.c_str()), 8, 6));
     Zip.WriteEnd();
   }
-  return std::string(reinterpret_cast<const char*>(Target.GetData()), static_cast<size_t>(Target.GetSize()));
+  return BytesOf(Target);
 }
 
 // Two members, the second an integer, to see where reading errors point.

@@ -5,6 +5,7 @@
 #include "qor_parser/qor_parser.h"
 #include "script_fixture.h"
 #include "support/assert_capture.h"
+#include "support/blob_bytes.h"
 
 #include "qor_core/blob.h"
 #include "qor_core/memoryfile.h"
@@ -709,24 +710,31 @@ TEST_CASE("Colours in their four forms", "[reader]")
     const char* pszValue;
     float aExpected[3];
     size_t nErrors;
+    // The input ends with the value: a colour cut off there keeps what was
+    // read, without a report.
+    bool bAtEnd;
   };
   const SCase aCases[] = {
-      {"rgb { 255 0 0 }", {1.0f, 0.0f, 0.0f}, 0},
-      {"hex { 0xff8000 }", {1.0f, 128.0f / 255.0f, 0.0f}, 0},
-      {"{ 0.5 0.25 1 }", {0.5f, 0.25f, 1.0f}, 0},
-      {"hsv { 0 0 0.5 }", {0.5f, 0.5f, 0.5f}, 0},
-      {"{ 1 0 0 1 }", {1.0f, 0.0f, 0.0f}, 1},
-      {"{ 1 0 0 1 { 2 } 3 }", {1.0f, 0.0f, 0.0f}, 1},
-      {"{ 1 0 }", {1.0f, 0.0f, 0.0f}, 1},
-      {"{ a b c }", {0.0f, 0.0f, 0.0f}, 3},
-      {"hex { zz }", {0.0f, 0.0f, 0.0f}, 1},
-      {"red", {0.0f, 0.0f, 0.0f}, 1},
-      {"rgb", {0.0f, 0.0f, 0.0f}, 1},
+      {"rgb { 255 0 0 }", {1.0f, 0.0f, 0.0f}, 0, false},
+      {"hex { 0xff8000 }", {1.0f, 128.0f / 255.0f, 0.0f}, 0, false},
+      {"{ 0.5 0.25 1 }", {0.5f, 0.25f, 1.0f}, 0, false},
+      {"hsv { 0 0 0.5 }", {0.5f, 0.5f, 0.5f}, 0, false},
+      {"{ 1 0 0 1 }", {1.0f, 0.0f, 0.0f}, 1, false},
+      {"{ 1 0 0 1 { 2 } 3 }", {1.0f, 0.0f, 0.0f}, 1, false},
+      {"{ 1 0 }", {1.0f, 0.0f, 0.0f}, 1, false},
+      {"{ a b c }", {0.0f, 0.0f, 0.0f}, 3, false},
+      {"hex { zz }", {0.0f, 0.0f, 0.0f}, 1, false},
+      {"red", {0.0f, 0.0f, 0.0f}, 1, false},
+      {"rgb", {0.0f, 0.0f, 0.0f}, 1, false},
+      {"{ 0.5 0.25", {0.5f, 0.25f, 0.0f}, 0, true},
+      {"{ 1 0 0", {1.0f, 0.0f, 0.0f}, 0, true},
+      {"hex { 0xff8000", {1.0f, 128.0f / 255.0f, 0.0f}, 0, true},
+      {"rgb", {0.0f, 0.0f, 0.0f}, 0, true},
   };
   for (const SCase& Case : aCases)
   {
-    INFO(Case.pszValue);
-    CScript Script(std::string("zq = ") + Case.pszValue + " zr = 1");
+    INFO(Case.pszValue << (Case.bAtEnd ? " at the end" : ""));
+    CScript Script(std::string("zq = ") + Case.pszValue + (Case.bAtEnd ? "" : " zr = 1"));
     CReader& Reader = Script.Reader();
     REQUIRE(Reader.ReadStatement(true));
     float aColor[3] = {9.0f, 9.0f, 9.0f};
@@ -735,6 +743,11 @@ TEST_CASE("Colours in their four forms", "[reader]")
       CHECK(aColor[i] == Approx(Case.aExpected[i]));
     CHECK(Script.Errors().size() == Case.nErrors);
     Reader.ClearErrors();
+    if (Case.bAtEnd)
+    {
+      CHECK_FALSE(Reader.ReadStatement(false));
+      continue;
+    }
     // What follows the colour is left alone.
     REQUIRE(Reader.ReadStatement(true));
     CHECK(Current(Reader) == SStatement{"zr", LEXER_TOKEN_EQUALS, "1", LEXER_TOKEN_NUMBER});
@@ -782,7 +795,7 @@ TEST_CASE("Int points and blobs", "[reader]")
     CBlob Blob;
     REQUIRE(Reader.ReadStatement(true));
     CHECK(Reader.ReadBlob(Blob));
-    CHECK(std::string(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize())) ==
+    CHECK(BytesOf(Blob) ==
           "hello");
     REQUIRE(Reader.ReadStatement(true));
     CHECK_FALSE(Reader.ReadBlob(Blob));

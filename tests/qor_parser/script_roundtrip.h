@@ -20,6 +20,8 @@
 #include "qor_core/blob.h"
 #include "qor_core/memoryfile.h"
 
+#include "../support/blob_bytes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -53,7 +55,7 @@ std::string WriteScript(EForm eForm, TWrite&& Write, bool* pFailed = nullptr)
     if (pFailed != nullptr)
       *pFailed = Writer.HasFailed();
   }
-  return std::string(reinterpret_cast<const char*>(Blob.GetData()), static_cast<size_t>(Blob.GetSize()));
+  return BytesOf(Blob);
 }
 
 class CScriptInput

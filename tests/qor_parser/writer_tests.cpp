@@ -5,6 +5,7 @@
 #include "qor_core/memoryfile.h"
 #include "qor_parser/qor_parser.h"
 #include "support/assert_capture.h"
+#include "support/blob_bytes.h"
 #include "tavo_tokens.h"
 
 #include "script_roundtrip.h"
@@ -381,7 +382,7 @@ TEST_CASE("Writer: output reaches the file when each call returns", "[writer]")
   // Writing to the file directly between members keeps the order.
   Writer.GetFile()->WriteString("#\n");
   Writer.WriteInt(_size_, 2);
-  CHECK(std::string(reinterpret_cast<const char*>(Blob.GetData()), Blob.GetSize()) == "size=1\n#\nsize=2\n");
+  CHECK(BytesOf(Blob) == "size=1\n#\nsize=2\n");
 }
 
 // Round trips -----------------------------------------------------------------

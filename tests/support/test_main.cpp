@@ -35,6 +35,11 @@ int main(int argc, char* argv[])
   // The main thread is not registered here: the thread tests check the state
   // before registration. Tests that need it call ThreadSetMainThread().
   InstallTestAssertionCallback();
-  int nResult = Catch::Session().run(argc, argv);
+  // A name or tag that matches no test case fails the run: ctest hands each
+  // case to its executable by name, and a name the command line splits must
+  // not pass by running nothing.
+  Catch::Session Session;
+  Session.configData().warnings = static_cast<Catch::WarnAbout::What>(Session.configData().warnings | Catch::WarnAbout::NoTests);
+  int nResult = Session.run(argc, argv);
   return nResult != 0 ? nResult : (s_nLateFailures > 0 ? 1 : 0);
 }

@@ -1,6 +1,4 @@
-// The mock game world of the self-checks lives in the self-check executable's
-// folder, not in a library: it is compiled into this test directly.
-#include "unittests/unittests_mockgameenvironment.cpp"
+#include "unittests/unittests_mockgameenvironment.h"
 
 #include "diplomacy/warblob.h"
 #include "support/assert_capture.h"
@@ -339,6 +337,48 @@ TEST_CASE("Mock relations: war and peace between two countries", "[mockgameenvir
     CHECK(Capture.Refuses([&] { (void)A._Diplomacy.HasSameNonNullFaction(C._TagRef); }));
     CHECK(Capture.Refuses([&] { (void)A._ActiveRelations[0]->GetOther(C._TagRef); }));
   }
+}
+
+TEST_CASE("Mock relations: wars, enemies and the ties a relation starts without", "[mockgameenvironment]")
+{
+  CMockGameEnvironment Environment;
+  CMockCountry A(Environment, "AAA", 1);
+  CMockCountry B(Environment, "BBB", 2);
+  CMockCountry C(Environment, "CCC", 3);
+
+  // At peace and outside any faction from the start.
+  CHECK_FALSE(A._Diplomacy.IsAtWar(0));
+  CHECK_FALSE(A._Diplomacy.IsAtWar(1));
+  CHECK(A._Diplomacy.GetEnemiesAtWar().IsEmpty());
+  CHECK_FALSE(A._Diplomacy.IsFactionLeader());
+
+  A.MakeMockRelation(C);
+  A.MakeMockWar(B);
+  A.MakeMockWar(B);
+  // The enemies: each once, and the answer is the live list.
+  const CQorArray<CCountryTag>& Enemies = A._Diplomacy.GetEnemiesAtWar();
+  REQUIRE(Enemies.GetSize() == 1);
+  CHECK(Enemies[0].GetLinkIndex() == 2);
+  CHECK(&Enemies == &A._EnemiesAtWar);
+  CHECK(A._Diplomacy.IsAtWar(0));
+  CHECK(B._Diplomacy.IsAtWar(1));
+  CHECK_FALSE(C._Diplomacy.IsAtWar(0));
+
+  // War or peace, a relation holds no further ties until a test case stubs
+  // them over RelationStatusTo.
+  for (CMockCountry* pOther : {&B, &C})
+  {
+    const IRelationStatus& Status = A.RelationStatusTo(*pOther);
+    CHECK(&Status == A._Diplomacy.GetRelationStatus(pOther->_TagRef));
+    CHECK_FALSE(Status.HasMilitaryAccess());
+    CHECK_FALSE(Status.HasSecondAccess());
+    CHECK_FALSE(Status.IsTargetSubject());
+    CHECK_FALSE(Status.IsTargetOverlord());
+    CHECK_FALSE(Status.HasFriendlyRelation());
+    CHECK_FALSE(A._Diplomacy.HasFactionMember(pOther->_TagRef));
+  }
+  A.Keep(NAMED_ALLOW_CALL(A.RelationStatusTo(C), HasMilitaryAccess()).RETURN(true));
+  CHECK(A._Diplomacy.GetRelationStatus(C._TagRef)->HasMilitaryAccess());
 }
 
 TEST_CASE("SWarBlob friends over the mocks", "[mockgameenvironment][SWarBlob]")

@@ -1,6 +1,6 @@
-// The hook's source is compiled into this test (it is not part of a library):
-// it brings its test-event listener along, as in the self-check executable.
-#include "unittests/unittests_assert_hook.cpp"
+// The runner's library brings the hook's test-event listener along, as in the
+// self-check executable.
+#include "unittests/unittests_assert_hook.h"
 
 #include "platform/platform_debug.h"
 #include "qor_core/assert.h"

@@ -1447,21 +1447,40 @@ void AppendToTextList(void* data, const char* str)
     pList->Insert(pList->nCount, str);
 }
 
-}  // namespace
-
-char** PHYSFS_getSearchPath(void)
+// The list that Fill collects (Fill says whether the list is whole), handed
+// to the caller; null, with the list freed, when it cannot be started or
+// filled.
+template <typename TFill>
+char** CollectTextList(TFill&& Fill)
 {
   STextList list;
   if (!list.Start())
     return nullptr;
-  PHYSFS_getSearchPathCallback(AppendToTextList, &list);
-  if (list.errcode != PHYSFS_ERR_OK)
+  if (!Fill(list))
   {
     list.Release();
-    SetThreadErrorCode(PHYSFS_ERR_OUT_OF_MEMORY);
     return nullptr;
   }
   return list.ppList;
+}
+
+// The texts a string-callback query hands out, in its order.
+char** CollectQueryTexts(void (*pQuery)(PHYSFS_StringCallback, void*))
+{
+  return CollectTextList([pQuery](STextList& list) {
+    pQuery(AppendToTextList, &list);
+    if (list.errcode == PHYSFS_ERR_OK)
+      return true;
+    SetThreadErrorCode(PHYSFS_ERR_OUT_OF_MEMORY);
+    return false;
+  });
+}
+
+}  // namespace
+
+char** PHYSFS_getSearchPath(void)
+{
+  return CollectQueryTexts(PHYSFS_getSearchPathCallback);
 }
 
 void PHYSFS_getSearchPathCallback(PHYSFS_StringCallback callback, void* data)
@@ -1676,17 +1695,7 @@ int PHYSFS_setSaneConfig(const char* organization, const char* appName, const ch
 
 char** PHYSFS_getCdRomDirs(void)
 {
-  STextList list;
-  if (!list.Start())
-    return nullptr;
-  PHYSFS_getCdRomDirsCallback(AppendToTextList, &list);
-  if (list.errcode != PHYSFS_ERR_OK)
-  {
-    list.Release();
-    SetThreadErrorCode(PHYSFS_ERR_OUT_OF_MEMORY);
-    return nullptr;
-  }
-  return list.ppList;
+  return CollectQueryTexts(PHYSFS_getCdRomDirsCallback);
 }
 
 void PHYSFS_getCdRomDirsCallback(PHYSFS_StringCallback callback, void* data)
@@ -2157,17 +2166,14 @@ PHYSFS_EnumerateCallbackResult ForwardToFilesCallback(void* data, const char* or
 
 char** PHYSFS_enumerateFiles(const char* dir)
 {
-  STextList list;
-  if (!list.Start())
-    return nullptr;
-  if (!PHYSFS_enumerate(dir, CollectSortedName, &list))
-  {
-    list.Release();
+  return CollectTextList([dir](STextList& list) {
+    if (PHYSFS_enumerate(dir, CollectSortedName, &list))
+      return true;
+    // The list's own failure (out of memory) stands for the callback's.
     if (CurrentErrorCode() == PHYSFS_ERR_APP_CALLBACK && list.errcode != PHYSFS_ERR_OK)
       t_ErrorCode = list.errcode;
-    return nullptr;
-  }
-  return list.ppList;
+    return false;
+  });
 }
 
 void PHYSFS_enumerateFilesCallback(const char* dir, PHYSFS_EnumFilesCallback c, void* d)

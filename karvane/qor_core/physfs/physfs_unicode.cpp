@@ -184,6 +184,24 @@ void ConvertToUtf8(char* pDst, PHYSFS_uint64 nLength, TNext NextCodePoint)
   *pDst = '\0';
 }
 
+// The next unit of a zero-terminated text of fixed-size units, moving past it
+// unless it is the terminator.
+template <typename TUnit>
+PHYSFS_uint32 ReadUnit(const TUnit** ppText)
+{
+  const PHYSFS_uint32 nUnit = **ppText;
+  if (nUnit != 0)
+    ++*ppText;
+  return nUnit;
+}
+
+// Latin-1, UCS-2 and UCS-4 to UTF-8: each unit is one code point.
+template <typename TUnit>
+void ConvertUnitsToUtf8(const TUnit* pSrc, char* pDst, PHYSFS_uint64 nLength)
+{
+  ConvertToUtf8(pDst, nLength, [&pSrc]() { return ReadUnit(&pSrc); });
+}
+
 unsigned BucketIndex(PHYSFS_uint32 nCodePoint, unsigned nBuckets)
 {
   return (nCodePoint ^ (nCodePoint >> 8)) & (nBuckets - 1);
@@ -229,33 +247,17 @@ int CompareFolded(TNext1 Next1, TNext2 Next2)
 
 void PHYSFS_utf8FromLatin1(const char* src, char* dst, PHYSFS_uint64 len)
 {
-  const unsigned char* pSrc = reinterpret_cast<const unsigned char*>(src);
-  NPhysfsUnicode::ConvertToUtf8(dst, len, [&pSrc]() -> PHYSFS_uint32 {
-    const PHYSFS_uint32 nByte = *pSrc;
-    if (nByte != 0)
-      ++pSrc;
-    return nByte;
-  });
+  NPhysfsUnicode::ConvertUnitsToUtf8(reinterpret_cast<const unsigned char*>(src), dst, len);
 }
 
 void PHYSFS_utf8FromUcs2(const PHYSFS_uint16* src, char* dst, PHYSFS_uint64 len)
 {
-  NPhysfsUnicode::ConvertToUtf8(dst, len, [&src]() -> PHYSFS_uint32 {
-    const PHYSFS_uint32 nUnit = *src;
-    if (nUnit != 0)
-      ++src;
-    return nUnit;
-  });
+  NPhysfsUnicode::ConvertUnitsToUtf8(src, dst, len);
 }
 
 void PHYSFS_utf8FromUcs4(const PHYSFS_uint32* src, char* dst, PHYSFS_uint64 len)
 {
-  NPhysfsUnicode::ConvertToUtf8(dst, len, [&src]() -> PHYSFS_uint32 {
-    const PHYSFS_uint32 nUnit = *src;
-    if (nUnit != 0)
-      ++src;
-    return nUnit;
-  });
+  NPhysfsUnicode::ConvertUnitsToUtf8(src, dst, len);
 }
 
 void PHYSFS_utf8FromUtf16(const PHYSFS_uint16* src, char* dst, PHYSFS_uint64 len)
@@ -403,10 +405,7 @@ int PHYSFS_utf16stricmp(const PHYSFS_uint16* str1, const PHYSFS_uint16* str2)
 int PHYSFS_ucs4stricmp(const PHYSFS_uint32* str1, const PHYSFS_uint32* str2)
 {
   auto DecodeUcs4 = [](const PHYSFS_uint32** ppText) -> PHYSFS_uint32 {
-    const PHYSFS_uint32 nUnit = **ppText;
-    if (nUnit == 0)
-      return 0;
-    *ppText += 1;
+    const PHYSFS_uint32 nUnit = NPhysfsUnicode::ReadUnit(ppText);
     return nUnit > 0x10FFFF ? NPhysfsUnicode::UNICODE_BOGUS_CHAR_CODEPOINT : nUnit;
   };
   return NPhysfsUnicode::CompareFolded([&]() { return DecodeUcs4(&str1); }, [&]() { return DecodeUcs4(&str2); });

@@ -1,14 +1,11 @@
 #include "qor_core/thread/qor_thread.h"
 
+#include "platform/platform_threadname.h"
 #include "qor_core/assert.h"
 
 #include <tbb/enumerable_thread_specific.h>
 
 #include <memory>
-
-#if defined(__linux__)
-#include <pthread.h>
-#endif
 
 namespace
 {
@@ -29,20 +26,6 @@ CThreadDataTable& GetThreadDataTable()
 // Written once, by the main thread, before any other thread of the system
 // runs; read afterwards without a lock.
 bool _bIsMainThreadSet = false;
-
-void SetPlatformThreadName(const char* pszName)
-{
-#if defined(__linux__)
-  // The kernel keeps at most 15 characters plus the terminating zero and
-  // refuses longer names outright, so cut the name rather than lose it.
-  char szShort[16] = {};
-  for (int i = 0; i < 15 && pszName[i] != '\0'; ++i)
-    szShort[i] = pszName[i];
-  pthread_setname_np(pthread_self(), szShort);
-#else
-  (void)pszName;
-#endif
-}
 } // namespace
 
 SThreadData& ThreadGetData()
@@ -69,7 +52,7 @@ void ThreadSetName(const char* pszName)
   if (!pszName)
     pszName = "";
   ThreadGetData()._sName = CString(pszName);
-  SetPlatformThreadName(pszName);
+  PlatformSetCurrentThreadName(pszName);
 }
 
 const CString& ThreadGetName()

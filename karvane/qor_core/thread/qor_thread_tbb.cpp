@@ -9,8 +9,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
-
-#include <sched.h>
+#include <thread>
 
 struct SMutex
 {
@@ -141,7 +140,7 @@ void SpinLockLock(SSpinLock* pMutex)
     }
     else
     {
-      sched_yield();
+      std::this_thread::yield();
     }
     if (SpinLockTryAcquire(pMutex))
       return;

@@ -194,7 +194,7 @@ TEST_CASE("Shutdown keeps the layer started while buffered bytes cannot be writt
   REQUIRE(PHYSFS_deinit() == 1);
 }
 
-TEST_CASE("While frozen, changes are refused and reported; reads go on", "[physfs]")
+TEST_CASE("While frozen, changes are refused and reported, reads go on", "[physfs]")
 {
   CPhysfsFixture Fixture;
   const std::string sFirst = Fixture.MakeDir("first");

@@ -238,7 +238,7 @@ PHYSFS_EnumerateCallbackResult Record(void* pData, const char* pszOrigDir, const
 }
 }  // namespace
 
-TEST_CASE("Enumeration walks every entry; the list merges and sorts", "[physfs]")
+TEST_CASE("Enumeration walks every entry, the list merges and sorts", "[physfs]")
 {
   CPhysfsFixture Fixture;
   Fixture.MakeFile("one/x.txt", "1");

@@ -8,6 +8,7 @@
 #include "qor_core/memoryfile.h"
 #include "qor_core/physfs/physfs_internal.h"
 #include "support/assert_capture.h"
+#include "support/blob_bytes.h"
 
 #include <bzlib.h>
 #include <catch2/catch.hpp>
@@ -53,11 +54,6 @@ std::string Content(size_t n, int seed = 0)
     s[i] = (i / 64) % 3 == 0 ? char(x) : char("zipwriter"[i % 9]);
   }
   return s;
-}
-
-std::string BlobBytes(const CBlob& Blob)
-{
-  return std::string(reinterpret_cast<const char*>(Blob.GetData()), size_t(Blob.GetSize()));
 }
 
 struct SReadEntry
@@ -224,7 +220,7 @@ TEST_CASE("A new archive with one stored 3-byte entry has the documented layout"
     CHECK(Zip.AddFile(&Source.File, "a.txt", 0, 0));
     Zip.WriteEnd();
   }
-  const std::string s = BlobBytes(Target);
+  const std::string s = BytesOf(Target);
   REQUIRE(s.size() == 30 + 5 + 3 + 46 + 5 + 22);
   CHECK(Get16(s, 4) == 10);  // version needed
   CHECK(Get16(s, 6) == 0);   // flags after the header was rewritten
@@ -260,7 +256,7 @@ TEST_CASE("Every method reads back whole, whatever the work buffer", "[zipwriter
     CHECK(Zip.AddFile(&Second.File, "second.txt", nMethod, 7));
     Zip.WriteEnd();
   }
-  const std::string s = BlobBytes(Target);
+  const std::string s = BytesOf(Target);
   const std::vector<SReadEntry> Entries = ParseZip(s);
   REQUIRE(Entries.size() == 2);
   CHECK(Entries[0].sName == "dir/data.bin");
@@ -286,7 +282,7 @@ TEST_CASE("Continuing an archive writes over its directory and keeps its records
     Zip.AddFile(&First.File, "a.txt", 0, 0);
     Zip.WriteEnd();
   }
-  const std::string sBefore = BlobBytes(Target);
+  const std::string sBefore = BytesOf(Target);
   const std::string sFirstRecord = sBefore.substr(38, 46 + 5);
   {
     CMemoryFile File(&Target, 0, OPEN_WRITE_APPEND, false);
@@ -296,7 +292,7 @@ TEST_CASE("Continuing an archive writes over its directory and keeps its records
     CHECK(Zip.AddFile(&Second.File, "b/c.bin", 8, 7));
     Zip.WriteEnd();
   }
-  const std::string s = BlobBytes(Target);
+  const std::string s = BytesOf(Target);
   CHECK(Get32(s, 38) == 0x04034B50);  // the new local header where the directory was
   const std::vector<SReadEntry> Entries = ParseZip(s);
   REQUIRE(Entries.size() == 2);
@@ -317,7 +313,7 @@ TEST_CASE("Auto-write-end leaves a complete archive after every entry", "[zipwri
   {
     SSource Source(Content(1000 + i, i));
     REQUIRE(Zip.AddFile(&Source.File, CString(("f" + std::to_string(i)).c_str()), i == 1 ? 12 : 8, 6));
-    const std::vector<SReadEntry> Entries = ParseZip(BlobBytes(Target));
+    const std::vector<SReadEntry> Entries = ParseZip(BytesOf(Target));
     REQUIRE(Entries.size() == size_t(i + 1));
     CHECK(Entries[size_t(i)].sData == Content(1000 + i, i));
   }
@@ -355,7 +351,7 @@ TEST_CASE("A target that is not a readable archive makes the writer invalid", "[
     SSource Source("abc");
     Zip.AddFile(&Source.File, "a.txt", 0, 0);
     Zip.WriteEnd();
-    sArchive = BlobBytes(Target);
+    sArchive = BytesOf(Target);
   }
   std::string sCommented = sArchive + "hi";
   Set16(sCommented, sArchive.size() - 22 + 20, 2);
@@ -401,7 +397,7 @@ TEST_CASE("A damaged directory record is dropped and the counts follow the recor
     Zip.AddFile(&B.File, "b.txt", 0, 0);
     Zip.WriteEnd();
   }
-  std::string s = BlobBytes(Target);
+  std::string s = BytesOf(Target);
   const size_t nSecondRecord = Get32(s, s.size() - 22 + 16) + 46 + 5;
   s[nSecondRecord] = 'X';
   CBlob Damaged;
@@ -416,7 +412,7 @@ TEST_CASE("A damaged directory record is dropped and the counts follow the recor
     CHECK(Zip.AddFile(&C.File, "c.txt", 0, 0));
     Zip.WriteEnd();
   }
-  const std::vector<SReadEntry> Entries = ParseZip(BlobBytes(Damaged));
+  const std::vector<SReadEntry> Entries = ParseZip(BytesOf(Damaged));
   REQUIRE(Entries.size() == 2);
   CHECK(Entries[0].sData == "aaa");
   CHECK(Entries[1].sData == "ccc");
@@ -470,7 +466,7 @@ TEST_CASE("bzip2 at level 0 is reported and written at level 1", "[zipwriter]")
     CHECK(Capture.Count("Compression lvl for bz2 cannot be NONE") == 1);
     Zip.WriteEnd();
   }
-  const std::string s = BlobBytes(Target);
+  const std::string s = BytesOf(Target);
   CHECK(s.substr(30 + 5, 4) == "BZh1");
   const std::vector<SReadEntry> Entries = ParseZip(s);
   REQUIRE(Entries.size() == 1);

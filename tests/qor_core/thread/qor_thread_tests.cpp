@@ -438,6 +438,12 @@ TEST_CASE("ThreadJoin ignores empty threads and refuses to join itself", "[threa
   ThreadJoin(Empty);
   ThreadDestroy(nullptr);
 
+#if defined(__SANITIZE_THREAD__)
+  // The thread sanitizer's runtime (GCC 12) forgets a thread whose join of
+  // itself failed, and the real join afterwards then aborts inside the
+  // runtime. The refusal is checked by the other builds.
+  return;
+#endif
   std::thread* pSelf = nullptr;
   std::errc nError{};
   CThreadEvent Started("test");

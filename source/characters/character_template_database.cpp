@@ -1,0 +1,3 @@
+#include "character_template_database.h"
+
+bool IsCharacterTemplateToken(int32_t /*nToken*/) { return false; }

@@ -1,0 +1,3 @@
+#include "graphics/consolecmdimpl.h"
+
+bool g_bDebugMode = false;

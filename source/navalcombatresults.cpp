@@ -1,0 +1,3 @@
+#include "navalcombatresults.h"
+
+CNavalCombatResults::~CNavalCombatResults() = default;

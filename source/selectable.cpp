@@ -1,0 +1,3 @@
+#include "selectable.h"
+
+CSelectable::~CSelectable() = default;

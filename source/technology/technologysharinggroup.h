@@ -1,0 +1,79 @@
+#pragma once
+// Technology sharing groups: countries that research faster for every other
+// member that already has a technology.
+//
+// CTechnologySharingGroupTemplate: the definition of a group, read from the
+// game's data; CTechnologySharingGroupDatabase finds definitions by id (a
+// table keyed by the id's 32-bit FNV-1 hash, ids compared byte for byte).
+//
+// CTechnologySharingGroup: a group of the running game, made by the game
+// state the first time a country joins a group of that id (gamestate.h,
+// "Settings and groups") and kept by it, also when it has no member left.
+// Each member has an extra bonus of its own (0 when it joins). A member's
+// research state lists the groups it belongs to (countrytechnology.h); the
+// game state keeps both sides in step.
+//
+// So far a definition holds its id; the research bonus, the categories and
+// the membership trigger come with research.
+
+#include "countrytag.h"
+#include "gameitemdatabase.h"
+
+#include "qor_core/fixed.h"
+#include "qor_core/qor_robin_hood_table.h"
+#include "qor_core/qorarray.h"
+#include "qor_core/text.h"
+
+#include <cstdint>
+
+class CTechnologySharingGroupTemplate
+{
+public:
+  explicit CTechnologySharingGroupTemplate(const CString& sId) : _Id(sId) {}
+
+  const CString& GetId() const { return _Id; }
+
+private:
+  CString _Id;
+};
+
+class CTechnologySharingGroupDatabase : public TGameItemDatabase<CTechnologySharingGroupDatabase>
+{
+public:
+  CTechnologySharingGroupDatabase();
+  ~CTechnologySharingGroupDatabase();
+
+  // Takes the template over. An id already known keeps its first template;
+  // the new one is deleted and null given.
+  const CTechnologySharingGroupTemplate* AddTemplate(CTechnologySharingGroupTemplate* pTemplate);
+  // The template of the id, or null.
+  const CTechnologySharingGroupTemplate* FindTemplate(const CString& sId) const;
+
+private:
+  CQorArray<CTechnologySharingGroupTemplate*> _Templates; // owned, in order of addition
+  CQorRobinHoodTable<CString, const CTechnologySharingGroupTemplate*> _TemplatesById;
+};
+
+class CTechnologySharingGroup
+{
+public:
+  explicit CTechnologySharingGroup(const CTechnologySharingGroupTemplate& Template);
+  CTechnologySharingGroup(const CTechnologySharingGroup&) = delete;
+  CTechnologySharingGroup& operator=(const CTechnologySharingGroup&) = delete;
+
+  const CTechnologySharingGroupTemplate& GetTemplate() const { return *_pTemplate; }
+  const CQorArray<CCountryTag>& GetMembers() const { return _Members; }
+  // The members' own bonuses, in member order.
+  const CQorArray<CFixedPoint>& GetBonuses() const { return _Bonuses; }
+  bool HasMember(CCountryTag Tag) const { return _Members.Contains(Tag); }
+
+  // Appends the tag with a bonus of 0 unless it is a member.
+  void AddMember(CCountryTag Tag);
+  // The last member and its bonus take the place of the tag's.
+  void RemoveMember(CCountryTag Tag);
+
+private:
+  const CTechnologySharingGroupTemplate* _pTemplate;
+  CQorArray<CCountryTag> _Members;
+  CQorArray<CFixedPoint> _Bonuses;
+};

@@ -1,0 +1,5 @@
+#include "units/divisiontemplate.h"
+
+CDivisionTemplateData::~CDivisionTemplateData() = default;
+
+CReferencedDivisionTemplate::~CReferencedDivisionTemplate() = default;

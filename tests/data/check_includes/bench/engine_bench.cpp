@@ -1,0 +1,1 @@
+#include "karvanelib/engine.h"

@@ -1,0 +1,2 @@
+#include "karvanelib/engine.h"
+#include "game.h"

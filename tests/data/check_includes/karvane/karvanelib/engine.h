@@ -1,0 +1,3 @@
+#pragma once
+#include "qor_core/core.h"
+#include "tokens.h"

@@ -1,0 +1,2 @@
+#include "qor_core/core.h"
+#include "karvanelib/engine.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "platform/missing_is_not_ours.h"

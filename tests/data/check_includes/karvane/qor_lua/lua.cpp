@@ -1,0 +1,1 @@
+#include "qor_parser/parser.h"

@@ -1,0 +1,1 @@
+#include "qor_core/core.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "qor_core/core.h"

@@ -1,0 +1,2 @@
+#include "area/area.h"
+#include "qor_console/console.h"

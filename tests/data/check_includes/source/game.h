@@ -1,0 +1,3 @@
+#pragma once
+#include "karvanelib/engine.h"
+#include "area/area.h"

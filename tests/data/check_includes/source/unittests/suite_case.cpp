@@ -1,0 +1,1 @@
+#include "unittests/runner.h"

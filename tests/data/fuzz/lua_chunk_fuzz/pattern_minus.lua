@@ -1,0 +1,1 @@
+string.find(string.rep("a", 100000), string.rep(".-", 30) .. "b")
