@@ -453,7 +453,8 @@ bool CTextLexer::NextToken()
     CFileSource Source(*_pFile);
     return LexToken(Source);
   }
-  if (_bWindowStarted && _pFile->Tell() != _nWindowFileEnd)
+  // The window is made over a CMemoryFile only: asked without a virtual call.
+  if (_bWindowStarted && static_cast<const CMemoryFile*>(_pFile)->CMemoryFile::Tell() != _nWindowFileEnd)
   {
     // Someone moved the file: read on from where it is now.
     _cLastChar = GetLastChar();

@@ -38,19 +38,24 @@ public:
   CFoldedName(const char* pName, int32_t nLength, bool bPadded)
       : _pName(pName), _nLength(nLength), _nLastIndex(nLength > 0 ? (nLength - 1) / 8 : 0)
   {
+    if (bPadded && nLength > 0 && nLength <= 8) [[likely]]
+    {
+      // A padded name of one chunk, most of the words a lexer meets.
+      _nFirst = FoldChunk(Load8(pName) & (~uint64_t{0} >> (8 * (8 - nLength))));
+      _nLast = _nFirst;
+      _nHash = Finish(Mix(SEED ^ static_cast<uint64_t>(nLength), _nFirst));
+      return;
+    }
     if (nLength == 0)
       return;
     _nFirst = FoldChunk(_nLastIndex == 0 ? LoadLast(bPadded) : Load8(pName));
     _nLast = _nLastIndex == 0 ? _nFirst : FoldChunk(LoadLast(bPadded));
-    uint64_t nHash = Mix(0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(nLength), _nFirst);
+    uint64_t nHash = Mix(SEED ^ static_cast<uint64_t>(nLength), _nFirst);
     for (int32_t i = 1; i < _nLastIndex; ++i)
       nHash = Mix(nHash, FoldChunk(Load8(pName + 8 * i)));
     if (_nLastIndex > 0)
       nHash = Mix(nHash, _nLast);
-    // The index takes the low bits: every bit of the state goes into them.
-    nHash ^= nHash >> 33;
-    nHash *= 0xFF51AFD7ED558CCDull;
-    _nHash = nHash ^ (nHash >> 33);
+    _nHash = Finish(nHash);
   }
 
   int32_t GetLength() const { return _nLength; }
@@ -93,10 +98,20 @@ private:
     return n;
   }
 
+  static constexpr uint64_t SEED = 0x9E3779B97F4A7C15ull;
+
   static uint64_t Mix(uint64_t nHash, uint64_t nChunk)
   {
     nHash = (nHash ^ nChunk) * 0xBF58476D1CE4E5B9ull;
     return nHash ^ (nHash >> 31);
+  }
+
+  // The index takes the low bits: every bit of the state goes into them.
+  static uint64_t Finish(uint64_t nHash)
+  {
+    nHash ^= nHash >> 33;
+    nHash *= 0xFF51AFD7ED558CCDull;
+    return nHash ^ (nHash >> 33);
   }
 
   // The last chunk: the 1 to 8 bytes after the whole chunks, in its low
@@ -132,7 +147,7 @@ private:
   int32_t _nLastIndex;
   uint64_t _nFirst = 0;
   uint64_t _nLast = 0;
-  uint64_t _nHash = 0x9E3779B97F4A7C15ull;
+  uint64_t _nHash = SEED;
 };
 
 class CTokenNameIndex
