@@ -210,7 +210,8 @@ private:
   // The text once it no longer fits inside, and the size of that buffer.
   char* _pHeap = nullptr;
   int32_t _nHeapCapacity = 0;
-  // Characters, then at least one zero byte, while the text fits here; the
-  // places behind the terminator are never read.
+  // Characters, then at least one zero byte, while the text fits here; what
+  // lies behind the terminator means nothing (copies take it along, as they
+  // move whole blocks).
   mutable char _aInline[MAX_TOKEN_SIZE];
 };
