@@ -11,6 +11,18 @@ uint64_t SlotCountFor(int64_t nNames)
 }
 } // namespace
 
+void CFoldedName::FoldAll(bool bPadded)
+{
+  _nFirst = FoldChunk(_nLastIndex == 0 ? LoadLast(bPadded) : Load8(_pName));
+  _nLast = _nLastIndex == 0 ? _nFirst : FoldChunk(LoadLast(bPadded));
+  uint64_t nHash = Mix(SEED ^ static_cast<uint64_t>(_nLength), _nFirst);
+  for (int32_t i = 1; i < _nLastIndex; ++i)
+    nHash = Mix(nHash, FoldChunk(Load8(_pName + 8 * i)));
+  if (_nLastIndex > 0)
+    nHash = Mix(nHash, _nLast);
+  _nHash = Finish(nHash);
+}
+
 CTokenNameIndex::CTokenNameIndex(int32_t nExpected)
 {
   Publish(MakeTable(SlotCountFor(nExpected)));

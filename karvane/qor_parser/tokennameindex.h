@@ -46,16 +46,8 @@ public:
       _nHash = Finish(Mix(SEED ^ static_cast<uint64_t>(nLength), _nFirst));
       return;
     }
-    if (nLength == 0)
-      return;
-    _nFirst = FoldChunk(_nLastIndex == 0 ? LoadLast(bPadded) : Load8(pName));
-    _nLast = _nLastIndex == 0 ? _nFirst : FoldChunk(LoadLast(bPadded));
-    uint64_t nHash = Mix(SEED ^ static_cast<uint64_t>(nLength), _nFirst);
-    for (int32_t i = 1; i < _nLastIndex; ++i)
-      nHash = Mix(nHash, FoldChunk(Load8(pName + 8 * i)));
-    if (_nLastIndex > 0)
-      nHash = Mix(nHash, _nLast);
-    _nHash = Finish(nHash);
+    if (nLength > 0)
+      FoldAll(bPadded);
   }
 
   int32_t GetLength() const { return _nLength; }
@@ -113,6 +105,10 @@ private:
     nHash *= 0xFF51AFD7ED558CCDull;
     return nHash ^ (nHash >> 33);
   }
+
+  // Any other name (not inline: rare in a lexer, and it keeps the common
+  // way short).
+  void FoldAll(bool bPadded);
 
   // The last chunk: the 1 to 8 bytes after the whole chunks, in its low
   // bytes. Without padding, loads that overlap bytes already taken stay
