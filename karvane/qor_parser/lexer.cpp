@@ -396,9 +396,10 @@ bool CLexer::Peek()
   return _bSavedResult;
 }
 
-CString CLexer::GetFileName() const
+const CString& CLexer::GetFileName() const
 {
-  return _pFile != nullptr ? _pFile->GetFileName() : CString();
+  static const CString s_sNoFile;
+  return _pFile != nullptr ? _pFile->GetFileName() : s_sNoFile;
 }
 
 int32_t CLexer::GetLine() const

@@ -97,7 +97,9 @@ public:
   LexerToken& Tok() { return _Token; }
   const LexerToken& Tok() const { return _Token; }
 
-  CString GetFileName() const;
+  // The file's name; empty without a file. Asked for every object a reader
+  // completes, so it is not copied.
+  const CString& GetFileName() const;
   // The file's line, position and size; a lexer that reads ahead of its file
   // answers for it.
   virtual int32_t GetLine() const;

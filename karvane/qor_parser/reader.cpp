@@ -254,7 +254,7 @@ CReader::~CReader()
     delete _pLexer;
 }
 
-CString CReader::GetFileName() const
+const CString& CReader::GetFileName() const
 {
   return _pLexer->GetFileName();
 }
