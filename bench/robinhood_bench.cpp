@@ -1,7 +1,11 @@
 // CQorRobinHoodTable against std::unordered_map and absl::flat_hash_map on the
 // same 32-bit keys: insertion into an empty table, successful and failed
-// lookups, and erasure of every key. After the run the time of each operation
-// is printed as a ratio to the two other tables (below 1: ours is faster).
+// lookups, and erasure of every key. Each table hashes with its own rule: ours
+// with MurmurHash3 (the table's rule for integer keys), std::unordered_map with
+// the identity, absl::flat_hash_map with its multiply-and-fold mix. After the
+// run the time of each operation is printed as a ratio to the two other tables
+// (below 1: ours is faster); with --benchmark_repetitions=N the ratios compare
+// the medians.
 
 #include "qor_core/qor_robin_hood_table.h"
 
@@ -18,7 +22,10 @@
 
 namespace
 {
-constexpr int32_t nKeyCount = 100000;
+// Table sizes: in the first-level cache, around the size of the second level,
+// far beyond it.
+constexpr int32_t KeyCounts[] = {1000, 100000, 1000000};
+constexpr int32_t nMaxKeyCount = 1000000;
 
 struct SKeys
 {
@@ -32,7 +39,7 @@ const SKeys& GetKeys()
     SKeys Keys;
     std::mt19937 Random(12345);
     std::unordered_map<int32_t, bool> Seen;
-    while (static_cast<int32_t>(Keys.Present.size() + Keys.Absent.size()) < 2 * nKeyCount)
+    while (static_cast<int32_t>(Keys.Present.size() + Keys.Absent.size()) < 2 * nMaxKeyCount)
     {
       const int32_t nKey = static_cast<int32_t>(Random());
       if (!Seen.emplace(nKey, true).second)
@@ -145,12 +152,14 @@ template <typename TTable>
 void Register()
 {
   const std::string sName = TTable::Name;
-  // A table that fits the first-level cache and one that does not.
   for (auto* pBenchmark : {benchmark::RegisterBenchmark(("Insert/" + sName).c_str(), BM_Insert<TTable>),
                            benchmark::RegisterBenchmark(("FindHit/" + sName).c_str(), BM_Find<TTable, true>),
                            benchmark::RegisterBenchmark(("FindMiss/" + sName).c_str(), BM_Find<TTable, false>),
                            benchmark::RegisterBenchmark(("Erase/" + sName).c_str(), BM_Erase<TTable>)})
-    pBenchmark->Arg(1000)->Arg(nKeyCount);
+  {
+    for (int32_t nCount : KeyCounts)
+      pBenchmark->Arg(nCount);
+  }
 }
 
 // Console output as usual, and the time per iteration of every run kept for
@@ -162,9 +171,13 @@ public:
   {
     for (const Run& R : Runs)
     {
-      if (R.run_type != Run::RT_Iteration || R.iterations == 0)
+      // With --benchmark_repetitions the median stands for the runs; without,
+      // the single run does.
+      const bool bMedian = R.run_type == Run::RT_Aggregate && R.aggregate_name == "median";
+      const bool bSingle = R.run_type == Run::RT_Iteration && R.repetitions <= 1;
+      if (R.error_occurred || !(bMedian || bSingle))
         continue;
-      const std::string sName = R.benchmark_name();
+      const std::string sName = R.run_name.str();
       // "operation/table/count"
       const size_t nFirst = sName.find('/');
       const size_t nLast = sName.rfind('/');

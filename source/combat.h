@@ -4,11 +4,14 @@
 //
 // So far a combat is its id and a combatant knows its combat and its side:
 // what scopes read of them (a scope may hold a combatant, which is never
-// saved, and derives its constant seed from the combat's id and the side).
-// Units, leaders, tactics and the hourly fighting join them with the land
-// combat subsystem.
+// saved, and derives its constant seed from the combat's id and the side;
+// script variables of a combatant scope are those of its best leader's
+// character). Units, leaders, tactics and the hourly fighting join them with
+// the land combat subsystem.
 
 #include "karvanelib/id.h"
+
+class CUnitLeader;
 
 class CCombat : public CReferenceObject
 {
@@ -26,6 +29,9 @@ public:
 
   CCombat* GetCombat() const { return _pCombat; }
   bool IsAttacker() const { return _bAttacker; }
+  // The side's best unit leader, null when it has none. A side has no units
+  // yet, and so no leader, until land combat gives it some.
+  virtual CUnitLeader* GetBestLeader() const { return nullptr; }
 
 private:
   CCombat* _pCombat; // not owned

@@ -6,9 +6,10 @@
 //
 // A country is a hub: most of its state lives in sub-objects it owns through
 // TScopedPtr (so far its diplomacy status, its research state, its AI, its
-// manpower, its character roster and the store of its script variables,
-// bound to the country table of built-in variables; politics, production,
-// intel and the rest join it with their subsystems), and in arrays of
+// manpower, its character roster, its decision status, its intel, its trade
+// record and the store of its script variables, bound to the country table
+// of built-in variables; politics, production and the rest join it with
+// their subsystems), and in arrays of
 // pointers to objects owned elsewhere (states, units, division templates).
 //
 //   _Tag          the country's own tag: a link index, given by the game state
@@ -34,11 +35,32 @@
 // its place (SetDiplomacyStandIn). "The relation toward T" is the relation
 // status the diplomacy holds for T's country; an invalid T has none.
 //
-// Ticks (countryticks.cpp). The game state's weekly, monthly and yearly
-// updates call UpdateWeekly, UpdateMonthly and UpdateYearly for every country
-// index from 1, on the main thread, in index order; each does the country's
-// part of its tick. They are virtual so that a derived country can stand in
-// for the game's.
+// Ticks (countryticks.cpp). The game state's tick calls the country's steps
+// (gamestate.h holds the order of a whole hour):
+//
+//   every hour      UpdateHourlyParallel, UpdateHourlyTerritory and
+//                   UpdateHourlyCaches for every country taking part in the
+//                   hour (it exists, or is a government in exile), each a
+//                   parallel pass of its own; then, on the main thread in
+//                   index order for every existing country,
+//                   UpdateTheatresAndLeaders, UpdateUnits and UpdatePostHourly;
+//                   UpdatePlayerCareerHourly for the local player's country
+//   every day       UpdateRadarIntel, DailyOperationsStep and
+//                   DailyDecryptionStep (main thread, existing countries);
+//                   UpdateOccupationDaily for every country, index 0 too;
+//                   UpdateDailyParallel for the existing countries (a
+//                   parallel pass); UpdateDaily for every index from 1 (main
+//                   thread); UpdatePostDailyParallel for the existing
+//                   countries (a parallel pass)
+//   week, month, year  UpdateWeekly, UpdateMonthly, UpdateYearly for every
+//                   index from 1, main thread
+//
+// A parallel step changes only its own country, what it owns and caches of
+// its own, reads the rest of the game without locks, and never draws from
+// the game's random generator: its randomness comes from the seed the game
+// state drew for the pass. They are virtual so that a derived country can
+// stand in for the game's. UpdateWithoutAI runs for the AI-controlled
+// countries in the hours the country AI is switched off.
 //
 // Changed on the main thread; the parallel passes of the tick read every
 // country and write only their own. The read-only queries may be called from
@@ -49,6 +71,7 @@
 #include "countrytag.h"
 #include "gamedate.h"
 #include "modifier.h"
+#include "updatetimer.h"
 
 #include "karvanelib/id.h"
 
@@ -66,6 +89,8 @@ class CDecisionStatus;
 class CDeploymentStatus;
 class CCountryTechnology;
 class CCountryCharacters;
+class CCountryIntel;
+class CCountryTrade;
 class CCountryManpower;
 class CDiplomacyStatus;
 class CDiplomaticAction;
@@ -79,6 +104,7 @@ class CLogisticsStatus;
 class CNationalFocusStatus;
 class CPoliticalStatus;
 class CProductionStatus;
+class CProvince;
 class CRailwayGun;
 class CReferencedDivisionTemplate;
 class CState;
@@ -96,17 +122,6 @@ public:
     int32_t _nY = -1;
 
     bool IsSet() const { return _nX != -1 || _nY != -1; }
-  };
-
-  // What the access queries read of a province: its owner (the owner of its
-  // state, invalid without one), its controller and two marks of its
-  // template, impassable and land (land is where allies may pass).
-  struct SProvinceAccessFacts
-  {
-    CCountryTag _Owner;
-    CCountryTag _Controller;
-    bool _bImpassable = false;
-    bool _bLand = false;
   };
 
   // A slot linked as Tag, whose tag text is sTagText; in its reset state.
@@ -146,25 +161,116 @@ public:
   bool IsReservedDynamic() const { return _bReservedDynamic; }
   void SetReservedDynamic(bool bReserved) { _bReservedDynamic = bReserved; }
 
-  // Territory and capital -----------------------------------------------------
+  // Territory and capital (countryterritory.cpp) --------------------------------
+  //
+  // The country keeps its own picture of the map: the states it owns,
+  // controls, holds cores on and claims, the provinces it owns and controls,
+  // what they are worth, which terrain it holds and which countries border
+  // it. States and provinces are the authority: their setters
+  // (CState::SetOwner, SetController, AddCore ..., CProvince::SetController)
+  // call the operations below on the old and the new country, so the picture
+  // follows. The owned and controlled state operations rely on their order:
+  // a state calls AddOwnedState before its owner tag changes, and the
+  // province calls RemoveControlledProvince before its controller changes
+  // and AddControlledProvince after.
+  //
+  // Worth sums: province worth is CProvince::GetWorth, state worth
+  // CState::GetTotalProvinceWorth. _nOwnedWorth follows every owned province;
+  // the controlled sums follow control changes and are recounted by
+  // RecalculateWorth (on core changes and with RECALCULATE_WORTH), so an
+  // owner change in between leaves them as they were until then. Removals
+  // subtract only what the country counted.
+  //
+  // Lists hold each state or id once; removing from a state list moves the
+  // last entry into the gap, so their order is not kept.
 
   bool Exists() const { return !_OwnedStates.IsEmpty(); }
   const CQorArray<CState*>& GetOwnedStates() const { return _OwnedStates; }
   const CQorArray<CState*>& GetControlledStates() const { return _ControlledStates; }
   const CQorArray<CState*>& GetCoreStates() const { return _CoreStates; }
   const CQorArray<CState*>& GetClaimedStates() const { return _ClaimedStates; }
+  const CQorArray<CState*>& GetScorchedStates() const { return _ScorchedStates; }
   const CQorArray<int32_t>& GetOwnedProvinceIds() const { return _OwnedProvinceIds; }
   const CQorArray<int32_t>& GetControlledProvinceIds() const { return _ControlledProvinceIds; }
   bool HasNoOwnedProvinces() const { return _OwnedProvinceIds.IsEmpty(); }
-  const CQorArray<CCountryTag>& GetNeighbourTags() const { return _NeighbourTags; }
-  const CQorArray<CCountryTag>& GetOwnerNeighbourTags() const { return _OwnerNeighbourTags; }
+
+  // States. A state without provinces is reported
+  // ("!State.GetProvinces().IsEmpty()") and neither owned nor controlled;
+  // its terrain still joins the mask on AddControlledState.
+  // bFull is the owner change's, which the country does not need.
+  void AddOwnedState(CState& State, bool bFull);
+  void RemoveOwnedState(CState& State);
+  void AddControlledState(CState& State);
+  // Also ends scorched earth in the state. An absent state is reported.
+  void RemoveControlledState(CState& State);
+  // Provinces; id 0 is reported.
+  void AddControlledProvince(CProvince& Province);
+  void RemoveControlledProvince(CProvince& Province);
+
+  // Cores and claims: the state's list follows (CState::AddCore ...).
+  void AddCoreState(CState& State);
+  void RemoveCoreState(CState& State);
+  // Every core goes, each through its state.
+  void RemoveAllCores();
+  void AddClaimedState(CState& State);
+  void RemoveClaimedState(CState& State);
+  // For a country made from another during play: this country's cores
+  // become exactly those of the tag's country; both recount their worth. An
+  // invalid tag, or the country's own, changes nothing.
+  void CopyCoresFrom(CCountryTag Tag);
+
+  // Worth of owned provinces; of controlled provinces in owned states; of
+  // those of them in core states; of owned core states.
+  int32_t GetOwnedWorth() const { return _nOwnedWorth; }
+  int32_t GetControlledOwnedWorth() const { return _nControlledOwnedWorth; }
+  int32_t GetControlledCoreWorth() const { return _nControlledCoreWorth; }
+  int32_t GetOwnedCoreWorth() const { return _nOwnedCoreWorth; }
+  // The four sums from scratch.
+  void RecalculateWorth();
+
+  // The OR of the terrain mask bits (CTerrainType::GetMaskBit) of the
+  // territory. Additions OR bits in at once; losses only mark it, and the
+  // hourly territory step rebuilds it from the controlled states, so it may
+  // hold bits of territory just lost until then.
+  uint32_t GetTerrainMask() const { return _nTerrainMask; }
+  bool IsTerrainMaskDirty() const { return _bTerrainMaskDirty; }
+  // Controlled territory changed since the hourly step last looked.
+  bool HasTerritoryChanged() const { return _bTerritoryChanged; }
+  // The hourly parallel step over the country's territory: so far the
+  // terrain mask's rebuild; the region list and the manpower rebalance join
+  // it with the region records and the country's manpower steps.
+  void UpdateHourlyTerritory();
+
+  // Scorched earth: on adds the state once, off removes it keeping the
+  // order of the rest.
+  void SetScorchedState(CState& State, bool bOn);
 
   int32_t GetCapitalStateId() const { return _CapitalState; }
+  int32_t GetOriginalCapitalStateId() const { return _OriginalCapitalState; }
   // _OriginalCapitalState when it is not 0, else _CapitalState.
   int32_t GetEffectiveCapitalStateId() const;
   // The game state's state of _CapitalState; null for 0 and for an id at or
   // past the number of states.
   CState* GetCapitalState() const;
+  // Makes the state the capital. An id that names no state is logged and
+  // changes nothing; a state the country does not control is logged and
+  // taken all the same (unless the country controls nothing). With
+  // bKeepOriginal a remembered original capital stays remembered (a
+  // temporary move); without, the new capital becomes the original too.
+  void SetCapital(int32_t nStateId, bool bKeepOriginal);
+  // The hourly test: when the country lost control of its capital and
+  // still controls a province, the capital moves to the best candidate,
+  // keeping the original. Whether it moved.
+  bool CheckCapital();
+  // The state the capital would move to: among the controlled states (the
+  // owned ones when it controls none), the highest score, the earlier on a
+  // tie. Score: for a state this country controls, per province +1 +
+  // weight x victory points when it controls the province, else -1 (weight
+  // 100 for a core state with more than 1 "local_building_slots", else 1);
+  // 0 for a state another country controls; halved (toward 0) next to the
+  // current capital. With bExcludeCurrent the capital itself is passed over
+  // and the capital is the answer when there is no other; without, 0.
+  int32_t FindCapitalStateCandidate(bool bExcludeCurrent) const;
   const SCapitalPosition& GetCapitalPosition() const { return _CapitalPosition; }
   // -1.0 when this country's or Other's capital position is unset (or Other
   // is no country); otherwise GetCapitalPositionDistance on the map's width.
@@ -176,6 +282,27 @@ public:
   // 0 wraps nothing.
   static CFixedPoint GetCapitalPositionDistance(const SCapitalPosition& From, const SCapitalPosition& To,
                                                 int32_t nMapWidth);
+
+  // Neighbours: the countries that control a province next to one this
+  // country controls (owner neighbours: own one next to one it owns), in
+  // the order found. Rebuilt by RecalculateNeighbours, after control
+  // changes and with RECALCULATE_NEIGHBOURS.
+  const CQorArray<CCountryTag>& GetNeighbourTags() const { return _NeighbourTags; }
+  const CQorArray<CCountryTag>& GetOwnerNeighbourTags() const { return _OwnerNeighbourTags; }
+  void RecalculateNeighbours();
+  // Before the first RecalculateNeighbours: logged, reported ("Referring to
+  // neighbors before it is initialized") and false.
+  bool IsNeighbour(CCountryTag Other) const;
+
+  // Recalculation of derived data. Code that changes what the data depend on
+  // marks the bits; the hourly step runs what is pending. So far the bits of
+  // the territory: the others join with their data.
+  static constexpr uint32_t RECALCULATE_NEIGHBOURS = 0x40;
+  static constexpr uint32_t RECALCULATE_WORTH = 0x100;
+  uint32_t GetPendingRecalculation() const { return _nPendingRecalculation; }
+  void AddPendingRecalculation(uint32_t nMask) { _nPendingRecalculation |= nMask; }
+  // Runs the recalculation of every bit of the mask.
+  void Recalculate(uint32_t nMask);
 
   // Control --------------------------------------------------------------------
 
@@ -217,6 +344,9 @@ public:
   // Other is in this country's faction, either is the other's subject, or
   // the pair holds a friendly relation.
   bool IsAlliedWith(CCountryTag Other) const;
+  // Whether the relation toward Other allows this country to trade with it
+  // (IRelationStatus::CanImportFrom); false without one.
+  bool CanImportFrom(CCountryTag Other) const;
 
   // Access -------------------------------------------------------------------------
 
@@ -232,13 +362,13 @@ public:
   // kind, with bSecondAccess); a land province of a faction member, a
   // subject or the overlord; no other land province; any other province
   // exactly when bSecondAccess.
-  bool HasAccessToProvince(const SProvinceAccessFacts& Province, bool bSecondAccess) const;
+  bool HasAccessToProvince(const CProvince& Province, bool bSecondAccess) const;
   // Both answers at once. Impassable: both false. Open (no owner, owned or
   // controlled by this country, its controller fought or giving military
   // access, or a land province tied by faction or overlordship): both true.
   // Other land: bAccess false, bSecond whether the second kind of access is
   // held. Any other province: bAccess false, bSecond true.
-  void GetProvinceAccess(const SProvinceAccessFacts& Province, bool& bAccess, bool& bSecond) const;
+  void GetProvinceAccess(const CProvince& Province, bool& bAccess, bool& bSecond) const;
 
   // Majors ---------------------------------------------------------------------------
 
@@ -255,7 +385,16 @@ public:
   // country to the game state's majors, or removes it.
   void SetMajor(bool bMajor);
   void SetAlwaysMajor(bool bAlways) { _bAlwaysMajor = bAlways; }
+  // The game state's ranking by industry sets it for the countries it ranks
+  // highest (CGameState::RankMajorCountries) and clears it for the rest.
+  bool MayBecomeMajor() const { return _bMayBecomeMajor; }
   void SetMayBecomeMajor(bool bMay) { _bMayBecomeMajor = bMay; }
+  // The factory figure that the major test and the ranking compare: the
+  // production status's civilian, military and naval factories less what it
+  // gives away. The production status joins the country with production;
+  // until then a country has none. Virtual so that a derived country can
+  // stand in.
+  virtual int32_t GetFactoryTotal() const;
 
   // Command power ------------------------------------------------------------------
 
@@ -344,6 +483,9 @@ public:
   // Modifiers: the calculated one, and the base the calculation starts from,
   // whose name is the text of the focus picked last.
   const CModifier& GetModifiers() const { return _Modifiers; }
+  // The calculated modifiers to fill, for the modifier calculation (and the
+  // tests that stand in for it until it comes).
+  CModifier& AccessModifiers() { return _Modifiers; }
   const CString& GetCurrentFocusName() const { return _BaseModifier.GetName(); }
 
   // Units and fleet ---------------------------------------------------------------------
@@ -376,13 +518,14 @@ public:
   // Null before Initialize and after Reset.
   const CCountryAI* GetAI() const { return _pAI.GetRaw(); }
   CCountryAI* GetAI() { return _pAI.GetRaw(); }
+  // The decision status, made with the country.
+  CDecisionStatus* GetDecisionStatus() const { return _pDecisionStatus.GetRaw(); }
   // The status objects of subsystems still to come: null until each
   // subsystem makes its object with the country (the country then owns it).
   CProductionStatus* GetProductionStatus() const { return _pProductionStatus; }
   CDeploymentStatus* GetDeploymentStatus() const { return _pDeploymentStatus; }
   CPoliticalStatus* GetPoliticalStatus() const { return _pPoliticalStatus; }
   CLogisticsStatus* GetLogisticsStatus() const { return _pLogisticsStatus; }
-  CDecisionStatus* GetDecisionStatus() const { return _pDecisionStatus; }
   CIntelligenceAgency* GetIntelligenceAgency() const { return _pIntelligenceAgency; }
   CCountryOccupationData* GetOccupationData() const { return _pOccupationData; }
   CCountryCollaborationData* GetCollaborationData() const { return _pCollaborationData; }
@@ -397,8 +540,9 @@ public:
   // their defines).
   void Reset();
   // Grows the trade factor cache to the game state's country count (existing
-  // entries stay) and makes the AI for the country index. Runs after Reset:
-  // an AI that exists already is reported ("_pAI.IsNull()") and kept.
+  // entries stay), makes the AI for the country index and the trade record
+  // with a delivery route to every other country. Runs after Reset: an AI
+  // that exists already is reported ("_pAI.IsNull()") and kept.
   void Initialize();
   // Takes the slot out of the running game for a new or re-created country:
   // the game state forgets its original tag, the slot is reset, records
@@ -415,11 +559,43 @@ public:
   const CCountryManpower& GetManpower() const;
   CCountryManpower& AccessManpower();
 
+  // The intel the country holds on every country, made with the country.
+  const CCountryIntel& GetCountryIntel() const;
+  CCountryIntel& AccessCountryIntel();
+
+  // The resources and trade record: made by Initialize, dropped by Reset
+  // (null in between).
+  CCountryTrade* GetTrade() const { return _pTrade.GetRaw(); }
+
+  // How long the country's parallel hourly step takes (updatetimer.h).
+  const CUpdateTimer& GetUpdateTimer() const { return _UpdateTimer; }
+  CUpdateTimer& AccessUpdateTimer() { return _UpdateTimer; }
+
   // Ticks (countryticks.cpp) ---------------------------------------------------
+
+  // Hourly. nRandomSeed: the seed the game state drew for the pass.
+  virtual void UpdateHourlyParallel(int32_t nRandomSeed);
+  virtual void UpdateHourlyTerritory(int32_t nRandomSeed);
+  virtual void UpdateHourlyCaches(int32_t nRandomSeed);
+  virtual void UpdateTheatresAndLeaders();
+  virtual void UpdateUnits();
+  virtual void UpdatePostHourly();
+  virtual void UpdatePlayerCareerHourly();
+
+  // Daily.
+  virtual void UpdateRadarIntel();
+  virtual void DailyOperationsStep();
+  virtual void DailyDecryptionStep();
+  virtual void UpdateOccupationDaily();
+  virtual void UpdateDailyParallel(int32_t nRandomSeed);
+  virtual void UpdateDaily();
+  virtual void UpdatePostDailyParallel();
 
   virtual void UpdateWeekly();
   virtual void UpdateMonthly();
   virtual void UpdateYearly();
+
+  virtual void UpdateWithoutAI();
 
 private:
   friend class CGameState; // writes _OriginalTag together with its lists
@@ -430,14 +606,23 @@ private:
   // Whether the enemies at war of both countries share a country.
   bool SharesEnemyAtWarWith(CCountryTag Other) const;
   // The province has no owner, or this country owns or controls it.
-  bool IsHomeOrUnowned(const SProvinceAccessFacts& Province) const;
+  bool IsHomeOrUnowned(const CProvince& Province) const;
   // Whether this country and the controller share a faction or one is the
   // other's overlord.
-  bool IsTiedToController(const SProvinceAccessFacts& Province, const IRelationStatus* pRelation) const;
+  bool IsTiedToController(const CProvince& Province, const IRelationStatus* pRelation) const;
+  // Steps of the territory operations.
+  void RebuildTerrainMask();
+  // The score FindCapitalStateCandidate gives the state.
+  int64_t ScoreCapitalCandidate(const CState& State) const;
+  // Rebuilds one neighbour set from the provinces of Ids: each neighbour
+  // province's tag (as pTag gives it) of another country is flagged once. A
+  // flag array of another size than the country count is reported with
+  // pszSizeCheck.
+  void RebuildNeighbourSet(const CQorArray<int32_t>& Ids, CCountryTag (*pTag)(const CProvince&),
+                           CQorArray<uint8_t>& IsNeighbour, CQorArray<CCountryTag>& Tags,
+                           const char* pszSizeCheck) const;
   // Stores the slot count, reporting and flooring a negative one.
   void StoreResearchSlots(int64_t nSlots);
-  // The production status's factory total, which the major test compares.
-  int32_t GetFactoryTotal() const;
 
   // Steps of Reset: the ones that touch other objects run in Reset's order.
   void LeaveMajors();
@@ -545,7 +730,6 @@ private:
   CDeploymentStatus* _pDeploymentStatus = nullptr;
   CPoliticalStatus* _pPoliticalStatus = nullptr;
   CLogisticsStatus* _pLogisticsStatus = nullptr;
-  CDecisionStatus* _pDecisionStatus = nullptr;
   CIntelligenceAgency* _pIntelligenceAgency = nullptr;
   CCountryOccupationData* _pOccupationData = nullptr;
   CCountryCollaborationData* _pCollaborationData = nullptr;
@@ -553,4 +737,8 @@ private:
   TScopedPtr<CCountryCharacters> _pCountryCharacters;
   TScopedPtr<CVariables> _pVariables;
   TScopedPtr<CCountryManpower> _pManpower;
+  TScopedPtr<CDecisionStatus> _pDecisionStatus;
+  TScopedPtr<CCountryIntel> _pIntel;
+  TScopedPtr<CCountryTrade> _pTrade;
+  CUpdateTimer _UpdateTimer;
 };

@@ -7,6 +7,9 @@
 #include "diplomacy/idiplomacystatus.h"
 #include "diplomacy/irelationstatus.h"
 #include "gamestate.h"
+#include "map.h"
+#include "province.h"
+#include "provincetemplate.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,9 +17,9 @@
 
 namespace
 {
-// The map's width in pixels, after which it wraps east to west. The map joins
-// the game with the map subsystem; until then there is none to wrap around.
-int32_t GetMapWidth() { return 0; }
+// The map's width in pixels, after which it wraps east to west; 0 (nothing to
+// wrap around) while no map is loaded.
+int32_t GetMapWidth() { return CMap::HasInstance() ? CMap::GetInstance().GetWidth() : 0; }
 
 // The rule switch under which a country is hostile to the countries that
 // share one of its enemies. The rules join the country with its modifiers;
@@ -56,6 +59,12 @@ const IRelationStatus* CCountry::FindRelationStatus(CCountryTag Other) const
     return nullptr;
   const CCountryInterface OtherCountry(*pOther);
   return GetDiplomacy().GetRelationStatus(OtherCountry.GetRef());
+}
+
+bool CCountry::CanImportFrom(CCountryTag Other) const
+{
+  const IRelationStatus* pRelation = FindRelationStatus(Other);
+  return pRelation != nullptr && pRelation->CanImportFrom();
 }
 
 bool CCountry::IsAtWar(int32_t nMode) const { return GetDiplomacy().IsAtWar(nMode); }
@@ -150,35 +159,36 @@ bool GivesPassage(const IRelationStatus* pRelation)
 }
 } // namespace
 
-bool CCountry::IsHomeOrUnowned(const SProvinceAccessFacts& Province) const
+bool CCountry::IsHomeOrUnowned(const CProvince& Province) const
 {
-  return !Province._Owner.IsValid() || Province._Owner == _Tag || Province._Controller == _Tag;
+  const CCountryTag Owner = Province.GetOwner();
+  return !Owner.IsValid() || Owner == _Tag || Province.GetController() == _Tag;
 }
 
-bool CCountry::IsTiedToController(const SProvinceAccessFacts& Province, const IRelationStatus* pRelation) const
+bool CCountry::IsTiedToController(const CProvince& Province, const IRelationStatus* pRelation) const
 {
-  if (IsInSameFactionAs(Province._Controller))
+  if (IsInSameFactionAs(Province.GetController()))
     return true;
   return pRelation != nullptr && (pRelation->IsTargetSubject() || pRelation->IsTargetOverlord());
 }
 
-bool CCountry::HasAccessToProvince(const SProvinceAccessFacts& Province, bool bSecondAccess) const
+bool CCountry::HasAccessToProvince(const CProvince& Province, bool bSecondAccess) const
 {
-  if (Province._bImpassable)
+  if (Province.IsImpassable())
     return false;
   if (IsHomeOrUnowned(Province))
     return true;
-  const IRelationStatus* pRelation = FindRelationStatus(Province._Controller);
+  const IRelationStatus* pRelation = FindRelationStatus(Province.GetController());
   if (GivesPassage(pRelation) || (bSecondAccess && pRelation != nullptr && pRelation->HasSecondAccess()))
     return true;
-  if (Province._bLand)
+  if (Province.GetTemplate().IsLand())
     return IsTiedToController(Province, pRelation);
   return bSecondAccess;
 }
 
-void CCountry::GetProvinceAccess(const SProvinceAccessFacts& Province, bool& bAccess, bool& bSecond) const
+void CCountry::GetProvinceAccess(const CProvince& Province, bool& bAccess, bool& bSecond) const
 {
-  if (Province._bImpassable)
+  if (Province.IsImpassable())
   {
     bAccess = bSecond = false;
     return;
@@ -188,14 +198,15 @@ void CCountry::GetProvinceAccess(const SProvinceAccessFacts& Province, bool& bAc
     bAccess = bSecond = true;
     return;
   }
-  const IRelationStatus* pRelation = FindRelationStatus(Province._Controller);
-  if (GivesPassage(pRelation) || (Province._bLand && IsTiedToController(Province, pRelation)))
+  const IRelationStatus* pRelation = FindRelationStatus(Province.GetController());
+  const bool bLand = Province.GetTemplate().IsLand();
+  if (GivesPassage(pRelation) || (bLand && IsTiedToController(Province, pRelation)))
   {
     bAccess = bSecond = true;
     return;
   }
   bAccess = false;
-  bSecond = !Province._bLand || (pRelation != nullptr && pRelation->HasSecondAccess());
+  bSecond = !bLand || (pRelation != nullptr && pRelation->HasSecondAccess());
 }
 
 // Capital distance -----------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "gamelogcategories.h"
 #include "gamestate.h"
 #include "state.h"
-#include "triggers/trigger.h"
+#include "triggers/triggerthreadstate.h"
 #include "variables.h"
 
 #include "karvanelib/localize.h"

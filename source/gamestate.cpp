@@ -55,8 +55,7 @@ CGameState::~CGameState()
   _SunkConvoys.DeleteAll();
   _NavalCombatResults.DeleteAll();
   ClearPendingEvents();
-  _States.DeleteAll();
-  _StrategicRegions.DeleteAll();
+  DestroyMap();
   _Countries.DeleteAll();
   if (CCurrentGameState::_pInstance == this)
     CCurrentGameState::_pInstance = nullptr;

@@ -190,6 +190,17 @@ void CMap::WrapXNear(int32_t nReference, int32_t& nX) const
     nX = static_cast<int32_t>(nX - (-nDelta - nHalf + _nWidth - 1) / _nWidth * _nWidth);
 }
 
+CFixedPoint CMap::WrapDeltaX(CFixedPoint Dx) const
+{
+  const CFixedPoint Width = CFixedPoint::FromInt(_nWidth);
+  const CFixedPoint Half = Width / CFixedPoint::FromInt(2);
+  if (Dx > Half)
+    return Dx - Width;
+  if (Dx < -Half)
+    return Dx + Width;
+  return Dx;
+}
+
 void CMap::WrapXNearPrecise(CPreciseFixedPoint Reference, CPreciseFixedPoint& X) const
 {
   if (_nWidth <= 0)

@@ -142,6 +142,10 @@ public:
   // Moves x by whole widths until it lies within W / 2 of the reference.
   void WrapXNear(int32_t nReference, int32_t& nX) const;
   void WrapXNearPrecise(CPreciseFixedPoint Reference, CPreciseFixedPoint& X) const;
+  // A horizontal difference in fixed point taken the shorter way round: one
+  // above W / 2 loses W, one below -W / 2 gains W (exactly half a width
+  // stays). What the state and region distances measure.
+  CFixedPoint WrapDeltaX(CFixedPoint Dx) const;
 
   // The naval distance between two provinces: each stands for its naval
   // node, or its linked sea province's when it has none; 0 when either has

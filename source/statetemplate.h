@@ -4,8 +4,10 @@
 // state borders, a game item database (gameitemdatabase.h).
 //
 // Entry 0 of the templates is the null template. So far a template holds its
-// provinces, its id and the centre and extent that the map's pixel pass
-// computes from its provinces' boxes (CalculateStateCentres):
+// provinces, its id, its name key, the ids of its neighbouring states, its
+// impassable mark (lakes and the like: no unit enters such a state), its base
+// manpower, and the centre and extent that the map's pixel pass computes from
+// its provinces' boxes (CalculateStateCentres):
 //
 //   The map wraps around horizontally, so the union of the boxes is formed
 //   twice: A with the boxes as they are, B with every box that starts in the
@@ -23,6 +25,7 @@
 
 #include "qor_core/fixed.h"
 #include "qor_core/qorarray.h"
+#include "qor_core/text.h"
 
 #include <cstdint>
 
@@ -38,6 +41,21 @@ public:
   const CQorArray<int32_t>& GetProvinces() const { return _Provinces; }
   void AddProvince(int32_t nProvince) { _Provinces.PushBack(nProvince); }
 
+  // The localisation key of the state's name.
+  const CString& GetName() const { return _sName; }
+  void SetName(const CString& sName) { _sName = sName; }
+
+  // The ids of the states next to this one, in definition order.
+  const CQorArray<int32_t>& GetNeighbours() const { return _Neighbours; }
+  void AddNeighbour(int32_t nState) { _Neighbours.PushBack(nState); }
+
+  bool IsImpassable() const { return _bImpassable; }
+  void SetImpassable(bool bImpassable) { _bImpassable = bImpassable; }
+
+  // The population the state's manpower pool starts from.
+  int32_t GetManpower() const { return _nManpower; }
+  void SetManpower(int32_t nManpower) { _nManpower = nManpower; }
+
   // In map pixels, x within 0 .. W - 1; (0, 0) until computed and for a
   // state without provinces.
   CFixedPoint GetCentreX() const { return _CentreX; }
@@ -49,7 +67,11 @@ private:
   friend class CStateTemplateDatabase;
 
   CQorArray<int32_t> _Provinces;
+  CString _sName;
+  CQorArray<int32_t> _Neighbours;
   int32_t _nId;
+  int32_t _nManpower = 0;
+  bool _bImpassable = false;
   CFixedPoint _CentreX = CFixedPoint::VZERO;
   CFixedPoint _CentreY = CFixedPoint::VZERO;
   int32_t _nExtent = 0;

@@ -79,14 +79,8 @@ const SStrategicRegionConnection* CStrategicRegion::FindConnection(const CStrate
 
 void CStrategicRegion::GetWrappedDelta(CFixedPoint X, CFixedPoint Y, CFixedPoint& Dx, CFixedPoint& Dy) const
 {
-  const CFixedPoint Width = CFixedPoint::FromInt(CMap::GetInstance().GetWidth());
-  const CFixedPoint Half = Width / CFixedPoint::FromInt(2);
-  Dx = X - _pTemplate->GetCentreX();
+  Dx = CMap::GetInstance().WrapDeltaX(X - _pTemplate->GetCentreX());
   Dy = Y - _pTemplate->GetCentreY();
-  if (Dx > Half)
-    Dx -= Width;
-  else if (Dx < -Half)
-    Dx += Width;
 }
 
 CPreciseFixedPoint CStrategicRegion::GetSquaredDistanceTo(CFixedPoint X, CFixedPoint Y) const
@@ -129,4 +123,23 @@ CFixedPoint CStrategicRegion::GetDistanceToState(const CState& State) const
 {
   const CStateTemplate& Template = State.GetTemplate();
   return GetDistanceTo(Template.GetCentreX(), Template.GetCentreY());
+}
+
+// Control ----------------------------------------------------------------------------
+
+CFixedPoint CStrategicRegion::GetControlledLandShare(CCountryTag Tag) const
+{
+  int32_t nLand = 0;
+  int32_t nControlled = 0;
+  for (const CProvince* pProvince : _Provinces)
+  {
+    if (!pProvince->GetTemplate().IsLand())
+      continue;
+    ++nLand;
+    if (Tag.IsValid() && pProvince->GetController() == Tag)
+      ++nControlled;
+  }
+  if (nLand == 0)
+    return CFixedPoint::VZERO;
+  return CFixedPoint::FromInt(nControlled) / CFixedPoint::FromInt(nLand);
 }

@@ -8,9 +8,10 @@
 // Who sets regions up with the map (which regions neighbour and which lie
 // within range) is the map loader's business; the lookups here rely only on
 // the lists' order. The game state owns the regions in its region array,
-// each at its index (CGameState::AddStrategicRegion, GetStrategicRegion);
-// index 0 is never a region. A region made without a template (scripts' and
-// scopes' tests) answers no template or distance questions.
+// each at its index: CGameState::SetupMap makes them with their provinces,
+// AddStrategicRegion takes one over, GetStrategicRegion finds it; index 0 is
+// never a region. A region made without a template (scripts' and scopes'
+// tests) answers no template or distance questions.
 //
 // Distances from the region's centre use the map's horizontal wrap: a
 // horizontal difference beyond half the map width is measured the other way
@@ -19,6 +20,7 @@
 // The queries only read and may run on any thread (the parallel air, AI,
 // intelligence and naval passes ask them).
 
+#include "countrytag.h"
 #include "provincetemplate.h"
 
 #include "qor_core/fixed.h"
@@ -96,6 +98,10 @@ public:
   CPreciseFixedPoint GetSquaredDistanceToState(const CState& State) const;
   CFixedPoint GetDistanceToProvince(const CProvince& Province) const;
   CFixedPoint GetDistanceToState(const CState& State) const;
+
+  // The share of the region's land provinces that the tag's country
+  // controls, 0 to 1; 0 for a region without land.
+  CFixedPoint GetControlledLandShare(CCountryTag Tag) const;
 
 private:
   // The list that holds the index at range i (1-based), or 0.

@@ -7,9 +7,10 @@
 // answer of every lookup that finds nothing. Real types follow from index 1
 // in the order they were added; a type's index is its place in that list.
 //
-// So far a type holds what the map asks of it (its name, index and
-// validity); the terrain script's reader fills in the rest of its properties
-// when it comes.
+// So far a type holds what the map and the territory ask of it: its name,
+// index and validity, its bit in terrain masks and its worth value (what a
+// province of the terrain adds to the province's worth). The terrain
+// script's reader fills in the rest of its properties when it comes.
 //
 // Types are added while the game's data is read, on the main thread, and
 // only read afterwards, from any thread.
@@ -31,9 +32,18 @@ public:
   // False for the null terrain only.
   bool IsValid() const { return _nIndex > 0; }
 
+  // The type's bit in the terrain masks of states and countries: bit
+  // index - 1. The null terrain, and a type past the 32nd, have none.
+  uint32_t GetMaskBit() const { return _nIndex >= 1 && _nIndex <= 32 ? 1u << (_nIndex - 1) : 0u; }
+
+  // Added to the worth of every province of this terrain; 0 until set.
+  int32_t GetWorthValue() const { return _nWorthValue; }
+  void SetWorthValue(int32_t nWorth) { _nWorthValue = nWorth; }
+
 private:
   CString _sName;
   int32_t _nIndex;
+  int32_t _nWorthValue = 0;
 };
 
 class CTerrainDatabase : public TGameItemDatabase<CTerrainDatabase>

@@ -4,8 +4,8 @@
 //
 // Every owner keeps one: the game state (the global variables), each
 // country, state and character; each thread keeps one more for temporary
-// variables (triggers/trigger.h). The store gives the numbers no meaning:
-// fixed-point values, encoded scopes (scoppedvariable.h) and the array
+// variables (triggers/triggerthreadstate.h). The store gives the numbers no
+// meaning: fixed-point values, encoded scopes (scoppedvariable.h) and the array
 // families "name^0", "name^1" ... with their count under "name^num" are the
 // script's business. A store points at the table of built-in variables of its
 // owner's kind (dynamicvariables.h), null for the temporary stores.

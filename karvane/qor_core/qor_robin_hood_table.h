@@ -29,6 +29,22 @@
 // Empty tables allocate nothing: they point at their type's shared two-slot
 // array (one empty home slot, one end slot), which is never written.
 //
+// The probe index: tables whose slots outgrow a first-level cache (32 KiB)
+// keep, after the slots in the same allocation, one index byte per slot: 0 when
+// the slot is empty, else the entry's distance + 1 (31 for 31 and more) in the
+// low 5 bits and the top 3 bits of its hash in the high 3. Their lookups and
+// insertions read eight index bytes from the home slot on as one 64-bit word,
+// which gives the slots whose entries share the probe's home and hash bits (the
+// only keys compared) and the slot where the probe ends. A failed lookup mostly
+// reads one index line and no slot, and the probe's branches do not depend on
+// how far along its run the key sits, so that consecutive lookups overlap their
+// cache misses instead of waiting for a mispredicted loop exit. Smaller tables
+// probe their slots directly, which costs fewer instructions, and keep no
+// index. Erase probes the slots too: its key is normally present and most
+// present keys sit in their home slot. The slots' distances stay
+// authoritative: iteration, growth, rehash and the displacements read them,
+// and every change of a distance updates the index.
+//
 // Hash rules (TQorRobinHoodHash): 4- and 8-byte scalar keys (integers,
 // enumerations, pointers) hash with MurmurHash3 x86 32 over their bytes with
 // seed 0; strings with 32-bit FNV-1 up to their first zero byte, each byte
@@ -44,6 +60,7 @@
 #include "qor_core/log.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -313,42 +330,30 @@ public:
   // Lookup: the key's slot, or end().
   CIterator Find(const TKey& Key) { return FindWithHash(THash()(Key), Key); }
   CConstIterator Find(const TKey& Key) const { return FindWithHash(THash()(Key), Key); }
-  CIterator FindWithHash(uint32_t nHash, const TKey& Key)
-  {
-    return FindIf(nHash, [&Key](const TKey& Candidate) { return TEqual()(Candidate, Key); });
-  }
-  CConstIterator FindWithHash(uint32_t nHash, const TKey& Key) const
-  {
-    return const_cast<CQorRobinHoodTable*>(this)->FindWithHash(nHash, Key);
-  }
+  CIterator FindWithHash(uint32_t nHash, const TKey& Key) { return SlotOrEnd(ProbeFor(nHash, Key)); }
+  CConstIterator FindWithHash(uint32_t nHash, const TKey& Key) const { return SlotOrEnd(ProbeFor(nHash, Key)); }
   // Probes from nHash's home slot with a caller's match test instead of key
   // equality (a set of handles looked up by the text they stand for).
   template <typename TMatch>
   CIterator FindIf(uint32_t nHash, TMatch&& Match)
   {
-    TSlot* pSlot = _pEntries + (nHash & static_cast<uint32_t>(_TableMod));
-    for (uint32_t d = 1; pSlot->_DistancePlus1 >= d; ++pSlot, ++d)
-    {
-      if (Match(pSlot->GetKey()))
-        return CIterator(pSlot);
-    }
-    return end();
+    return SlotOrEnd(Probe(nHash, Match));
   }
 
-  bool Contains(const TKey& Key) const { return Find(Key) != end(); }
+  bool Contains(const TKey& Key) const { return ProbeFor(THash()(Key), Key)._bFound; }
 
   // The value's address, or null when the key is absent.
   TValue* FindValue(const TKey& Key)
     requires(!IsSet)
   {
-    CIterator it = Find(Key);
-    return it == end() ? nullptr : &it->GetValue();
+    const SProbe Found = ProbeFor(THash()(Key), Key);
+    return Found._bFound ? &Found._pSlot->GetValue() : nullptr;
   }
   const TValue* FindValue(const TKey& Key) const
     requires(!IsSet)
   {
-    CConstIterator it = Find(Key);
-    return it == end() ? nullptr : &it->GetValue();
+    const SProbe Found = ProbeFor(THash()(Key), Key);
+    return Found._bFound ? &Found._pSlot->GetValue() : nullptr;
   }
 
   // The existing entry with false (its value untouched), or the new entry, its
@@ -373,7 +378,7 @@ public:
   {
     if constexpr (std::is_same_v<std::remove_cvref_t<TKeyArg>, TKey>)
     {
-      const auto Result = InsertImpl<true>(nHash, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+      const auto Result = InsertImpl<false>(nHash, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
       return {CIterator(Result.first), Result.second};
     }
     else
@@ -383,26 +388,25 @@ public:
   // Removes the key's entry, shifting the entries behind it back by one.
   void Erase(const TKey& Key)
   {
-    CIterator it = Find(Key);
-    if (it == end())
+    // The key is normally present, and most present keys sit in their home
+    // slot: the slots alone find it with one line read, where the index would
+    // add another.
+    auto Match = [&Key](const TKey& Candidate) { return TEqual()(Candidate, Key); };
+    const SProbe Found = ProbeSlots(_pEntries + (THash()(Key) & static_cast<uint32_t>(_TableMod)), 1, Match);
+    if (!Found._bFound)
       return;
-    TSlot* pSlot = it.GetSlot();
-    for (TSlot* pNext = pSlot + 1; pNext->_DistancePlus1 >= 2 && pNext->_DistancePlus1 != nIteratorSentinelDistance;
-         pSlot = pNext++)
-    {
-      if constexpr (bCacheHash)
-        pSlot->_Hash = pNext->_Hash;
-      MoveAssignEntry(*pSlot, *pNext);
-      pSlot->_DistancePlus1 = static_cast<uint8_t>(pNext->_DistancePlus1 - 1);
-    }
-    DestroyEntry(*pSlot);
-    pSlot->_DistancePlus1 = 0;
+    if (HasIndex())
+      EraseAt<true>(Found._pSlot);
+    else
+      EraseAt<false>(Found._pSlot);
     --_Size;
   }
 
   // Destroys every entry; the slot array stays.
   void Clear()
   {
+    if (HasIndex())
+      std::memset(Index(), 0, static_cast<std::size_t>(_TableMod) + _MaxDistance + 2);
     for (TSlot* pSlot = _pEntries; _Size > 0; ++pSlot)
     {
       if (pSlot->_DistancePlus1 != 0)
@@ -454,12 +458,16 @@ public:
       return;
     }
 
+    // Allocated first: when the allocation fails, the table stays as it was.
+    const int32_t nTableMod = static_cast<int32_t>((uint32_t{1} << nPower) - 1);
+    TSlot* pNew = AllocateEntries((std::size_t{1} << nPower) + static_cast<std::size_t>(nPower) + 3,
+                                  nTableMod >= nIndexedTableMod);
     TSlot* pOld = _pEntries;
     int32_t nLeft = _Size;
+    _pEntries = pNew;
     _Size = 0;
-    _TableMod = static_cast<int32_t>((uint32_t{1} << nPower) - 1);
+    _TableMod = nTableMod;
     _MaxDistance = static_cast<uint8_t>(nPower + 2);
-    _pEntries = AllocateEntries((std::size_t{1} << nPower) + static_cast<std::size_t>(nPower) + 3);
 
     if (pOld == EmptyEntries())
       return;
@@ -486,6 +494,18 @@ public:
   }
 
 private:
+  // Index windows are eight bytes wide. Tables whose slots outgrow 32 KiB keep
+  // an index, never the shared empty array (its mask is 0). A window from any
+  // home slot meets the probe's end by the last overflow slot, which is always
+  // empty; the padding after the index covers the bytes a window reads beyond.
+  static constexpr uint32_t nIndexWindow = 8;
+  static constexpr int32_t nIndexedTableMod = std::max<int32_t>(32 * 1024 / sizeof(TSlot), 1);
+  static constexpr uint32_t nIndexDistanceBits = 0x1f;
+  static constexpr uint8_t nIndexHashBits = 0xe0;
+  static constexpr uint64_t nEachByte = 0x0101010101010101ull;
+  static constexpr uint64_t nHighBits = 0x8080808080808080ull;
+  static constexpr uint64_t nIndexSequence = 0x0807060504030201ull; // i + 1 in byte i
+
   struct SProbe
   {
     TSlot* _pSlot;
@@ -579,12 +599,16 @@ private:
     }
   }
 
-  static TSlot* AllocateEntries(std::size_t nCount)
+  // nCount slots; with bIndexed, followed by their index bytes and the padding
+  // that lets the probe read a whole window from any home slot.
+  static TSlot* AllocateEntries(std::size_t nCount, bool bIndexed)
   {
     // A count whose byte size overflows asks for the largest size, which fails
     // with the standard out-of-memory exception.
     const std::size_t nMax = std::numeric_limits<std::size_t>::max();
-    const std::size_t nBytes = nCount > nMax / sizeof(TSlot) ? nMax : nCount * sizeof(TSlot);
+    const std::size_t nPerSlot = sizeof(TSlot) + (bIndexed ? 1 : 0);
+    const std::size_t nPadding = bIndexed ? nIndexWindow : 0;
+    const std::size_t nBytes = nCount > (nMax - nPadding) / nPerSlot ? nMax : nCount * nPerSlot + nPadding;
     void* pMemory;
     if constexpr (alignof(TSlot) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
       pMemory = ::operator new(nBytes, std::align_val_t{alignof(TSlot)});
@@ -594,7 +618,57 @@ private:
     for (std::size_t i = 0; i + 1 < nCount; ++i)
       pEntries[i]._DistancePlus1 = 0;
     pEntries[nCount - 1]._DistancePlus1 = nIteratorSentinelDistance;
+    if (bIndexed)
+      std::memset(pEntries + nCount, 0, nCount + nIndexWindow);
     return pEntries;
+  }
+
+  // Only the tables that probe their index keep one.
+  bool HasIndex() const { return _TableMod >= nIndexedTableMod; }
+
+  // The index bytes follow the slot array; slot n has index byte n.
+  uint8_t* Index() const { return reinterpret_cast<uint8_t*>(_pEntries + _TableMod + _MaxDistance + 2); }
+  uint8_t& IndexByteOf(const TSlot* pSlot) const { return Index()[pSlot - _pEntries]; }
+
+  static uint8_t HashBits(uint32_t nHash) { return static_cast<uint8_t>((nHash >> 29) << 5); }
+
+  // The writers below take bIndexed = HasIndex(), decided once per operation.
+
+  // The hash bits of the entry in pSlot, as its index byte keeps them.
+  template <bool bIndexed>
+  uint8_t HashBitsAt(const TSlot* pSlot) const
+  {
+    if constexpr (bIndexed)
+      return IndexByteOf(pSlot) & nIndexHashBits;
+    else
+      return 0;
+  }
+
+  // Sets the distance + 1 of an occupied slot, in the slot and in the index.
+  template <bool bIndexed>
+  void SetDistance(TSlot* pSlot, uint32_t nDistancePlus1, uint8_t nHashBits)
+  {
+    pSlot->_DistancePlus1 = static_cast<uint8_t>(nDistancePlus1);
+    if constexpr (bIndexed)
+      IndexByteOf(pSlot) = static_cast<uint8_t>(std::min(nDistancePlus1, nIndexDistanceBits) | nHashBits);
+  }
+
+  // Removes the entry in pSlot, shifting the entries behind it back by one.
+  template <bool bIndexed>
+  void EraseAt(TSlot* pSlot)
+  {
+    for (TSlot* pNext = pSlot + 1; pNext->_DistancePlus1 >= 2 && pNext->_DistancePlus1 != nIteratorSentinelDistance;
+         pSlot = pNext++)
+    {
+      if constexpr (bCacheHash)
+        pSlot->_Hash = pNext->_Hash;
+      MoveAssignEntry(*pSlot, *pNext);
+      SetDistance<bIndexed>(pSlot, pNext->_DistancePlus1 - 1u, HashBitsAt<bIndexed>(pNext));
+    }
+    DestroyEntry(*pSlot);
+    pSlot->_DistancePlus1 = 0;
+    if constexpr (bIndexed)
+      IndexByteOf(pSlot) = 0;
   }
 
   static void FreeEntries(TSlot* pEntries)
@@ -607,17 +681,95 @@ private:
       ::operator delete(pEntries);
   }
 
-  SProbe ProbeFor(uint32_t nHash, const TKey& Key) const
+  // The probe: runs from the home slot while the entries are at least as far
+  // from their homes as the probe is from its own. Found: the first slot whose
+  // key Match accepts. Not found: the slot where the key would go, with the
+  // distance + 1 it would have there. A null Match compares nothing: the
+  // re-insertions of a rehash or a copy know their keys are absent.
+  // The probe and its parts are inlined by force: left to its size limits, the
+  // compiler calls them from its callers' loops, and the call costs a lookup in
+  // a small table a tenth of its time.
+  template <typename TMatch>
+  [[gnu::always_inline]] SProbe Probe(uint32_t nHash, TMatch&& Match) const
   {
-    TSlot* pSlot = _pEntries + (nHash & static_cast<uint32_t>(_TableMod));
-    uint32_t d = 1;
+    const uint32_t nHome = nHash & static_cast<uint32_t>(_TableMod);
+    // Hinted as the rarer path: small tables are the many, and the large ones
+    // wait on memory rather than on instructions.
+    if (HasIndex()) [[unlikely]]
+      return ProbeIndex(nHome, HashBits(nHash), Match);
+    return ProbeSlots(_pEntries + nHome, 1, Match);
+  }
+
+  // The probe over the slots, from the one at distance + 1 = d on.
+  template <typename TMatch>
+  [[gnu::always_inline]] SProbe ProbeSlots(TSlot* pSlot, uint32_t d, TMatch& Match) const
+  {
     for (; pSlot->_DistancePlus1 >= d; ++pSlot, ++d)
     {
-      if (TEqual()(pSlot->GetKey(), Key))
-        return {pSlot, d, true};
+      if constexpr (!std::is_null_pointer_v<TMatch>)
+      {
+        if (Match(pSlot->GetKey()))
+          return {pSlot, d, true};
+      }
     }
     return {pSlot, d, false};
   }
+
+  // The probe over the index window, then over the slots beyond it.
+  template <typename TMatch>
+  [[gnu::always_inline]] SProbe ProbeIndex(uint32_t nHome, uint8_t nHashBits, TMatch& Match) const
+  {
+    TSlot* const pHome = _pEntries + nHome;
+    // Most keys sit in their home slot: its line loads while the index does.
+    __builtin_prefetch(pHome);
+    const uint64_t nWindow = ReadIndexWindow(Index() + nHome);
+    if constexpr (!std::is_null_pointer_v<TMatch>)
+    {
+      // Byte i matches when it holds distance + 1 = i + 1 and the probe's hash
+      // bits. Subtracting 1 from each byte flags the zero bytes of the
+      // difference; a borrow may also flag the byte after one when that byte
+      // differs in its lowest bit only: its distance + 1 is (i + 1) XOR 1,
+      // never 0, so it is an occupied slot with another key, which the
+      // comparison rejects.
+      const uint64_t nDifference = nWindow ^ (nIndexSequence + nEachByte * nHashBits);
+      for (uint64_t nCandidates = (nDifference - nEachByte) & ~nDifference & nHighBits; nCandidates != 0;
+           nCandidates &= nCandidates - 1)
+      {
+        const uint32_t i = static_cast<uint32_t>(std::countr_zero(nCandidates) >> 3);
+        if (Match(pHome[i].GetKey()))
+          return {pHome + i, i + 1, true};
+      }
+    }
+    // The probe ends at the first byte whose distance + 1 is below i + 1.
+    const uint64_t nAtLeast = ((nWindow & (nEachByte * nIndexDistanceBits)) | nHighBits) - nIndexSequence;
+    const uint64_t nEnds = ~nAtLeast & nHighBits;
+    if (nEnds != 0)
+    {
+      const uint32_t i = static_cast<uint32_t>(std::countr_zero(nEnds) >> 3);
+      return {pHome + i, i + 1, false};
+    }
+    return ProbeSlots(pHome + nIndexWindow, nIndexWindow + 1, Match);
+  }
+
+  // Eight index bytes, the first in the lowest bits.
+  static uint64_t ReadIndexWindow(const uint8_t* pBytes)
+  {
+    uint64_t nWindow;
+    std::memcpy(&nWindow, pBytes, sizeof(nWindow));
+    if constexpr (std::endian::native == std::endian::big)
+      nWindow = __builtin_bswap64(nWindow);
+    return nWindow;
+  }
+
+  [[gnu::always_inline]] SProbe ProbeFor(uint32_t nHash, const TKey& Key) const
+  {
+    return Probe(nHash, [&Key](const TKey& Candidate) { return TEqual()(Candidate, Key); });
+  }
+
+  // Re-insertions compare no keys.
+  SProbe ProbeForAbsent(uint32_t nHash) const { return Probe(nHash, nullptr); }
+
+  CIterator SlotOrEnd(const SProbe& Found) const { return CIterator(Found._bFound ? Found._pSlot : EndSlot()); }
 
   void Grow()
   {
@@ -650,9 +802,10 @@ private:
     Rehash(nPower);
   }
 
-  // Writes a new entry into the empty slot pSlot.
+  // Builds a new entry in the empty storage of pSlot; the caller sets the
+  // distance.
   template <typename TKeyArg, typename... TArgs>
-  static void ConstructEntry(TSlot* pSlot, uint32_t nHash, uint32_t nDistancePlus1, TKeyArg&& Key, TArgs&&... Args)
+  static void ConstructEntry(TSlot* pSlot, uint32_t nHash, TKeyArg&& Key, TArgs&&... Args)
   {
     static_assert(!IsSet || sizeof...(TArgs) == 0, "a set takes no value");
     if constexpr (bCacheHash)
@@ -661,7 +814,6 @@ private:
     ::new (static_cast<void*>(pSlot->_KeyStorage._Bytes)) TKey(std::forward<TKeyArg>(Key));
     if constexpr (!IsSet)
       ::new (static_cast<void*>(pSlot->_ValueStorage._Bytes)) TValue(std::forward<TArgs>(Args)...);
-    pSlot->_DistancePlus1 = static_cast<uint8_t>(nDistancePlus1);
   }
 
   bool LoadExceeded() const
@@ -669,91 +821,139 @@ private:
     return static_cast<float>(_Size + 1) / static_cast<float>(_TableMod) > _MaxLoad;
   }
 
-  // Probe, then insert with robin-hood displacement. Public insertions check the
-  // load; re-insertions into an array the caller sized (rehash, copy) check only
-  // the distance limit, so that a copy of one entry keeps its 2 buckets.
-  template <bool bCheckLoad, typename TKeyArg, typename... TArgs>
+  // Probe, then insert with robin-hood displacement. Public insertions look for
+  // the key and check the load. Re-insertions into an array the caller sized
+  // (bReinsert: rehash, copy) carry keys known to be absent, so they compare
+  // none, and check only the distance limit, so that a copy of one entry keeps
+  // its 2 buckets.
+  template <bool bReinsert, typename TKeyArg, typename... TArgs>
   std::pair<TSlot*, bool> InsertImpl(uint32_t nHash, TKeyArg&& Key, TArgs&&... Args)
   {
-    for (;;)
+    const SProbe Found = bReinsert ? ProbeForAbsent(nHash) : ProbeFor(nHash, Key);
+    if (Found._bFound)
+      return {Found._pSlot, false};
+    // The distance test comes first: an empty table has no distance to give
+    // and a mask of 0.
+    if (Found._nDistancePlus1 > _MaxDistance || (!bReinsert && LoadExceeded()))
+      return GrowThenInsert<bReinsert>(nHash, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+    if (HasIndex()) [[unlikely]]
+      return PlaceIndexed<bReinsert>(Found, nHash, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+    return Place<bReinsert, false>(Found, nHash, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+  }
+
+  // Out of line, so that the insertion into the many small tables stays small.
+  template <bool bReinsert, typename TKeyArg, typename... TArgs>
+  [[gnu::noinline]] std::pair<TSlot*, bool> PlaceIndexed(const SProbe& Found, uint32_t nHash, TKeyArg&& Key,
+                                                         TArgs&&... Args)
+  {
+    return Place<bReinsert, true>(Found, nHash, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+  }
+
+  // Puts the new entry where the probe ended, displacing richer entries.
+  template <bool bReinsert, bool bIndexed, typename TKeyArg, typename... TArgs>
+  std::pair<TSlot*, bool> Place(const SProbe& Found, uint32_t nHash, TKeyArg&& Key, TArgs&&... Args)
+  {
+    TSlot* const s = Found._pSlot;
+    const uint32_t d = Found._nDistancePlus1;
+    const uint8_t nHashBits = HashBits(nHash);
+    if (s->_DistancePlus1 == 0)
     {
-      const SProbe Probe = ProbeFor(nHash, Key);
-      if (Probe._bFound)
-        return {Probe._pSlot, false};
-      // The distance test comes first: an empty table has no distance to give
-      // and a mask of 0.
-      if (Probe._nDistancePlus1 > _MaxDistance || (bCheckLoad && LoadExceeded()))
-      {
-        Grow();
-        continue;
-      }
-
-      TSlot* const s = Probe._pSlot;
-      const uint32_t d = Probe._nDistancePlus1;
-      if (s->_DistancePlus1 == 0)
-      {
-        ConstructEntry(s, nHash, d, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
-        ++_Size;
-        return {s, true};
-      }
-
-      // s holds a richer entry E: it moves on and the new entry takes s.
-      TSlot* const pNext = s + 1;
-      if (pNext->_DistancePlus1 == 0)
-      {
-        MoveConstructEntry(*pNext, *s);
-        pNext->_DistancePlus1 = static_cast<uint8_t>(s->_DistancePlus1 + 1);
-        DestroyEntry(*s);
-        ConstructEntry(s, nHash, d, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
-        ++_Size;
-        return {s, true};
-      }
-
-      TSlot Carried; // storage only; holds an entry between the moves below
-      MoveConstructEntry(Carried, *s);
-      uint32_t nCarried = s->_DistancePlus1 + 1u;
-      DestroyEntry(*s);
-      ConstructEntry(s, nHash, d, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
-      for (TSlot* t = pNext;; ++t)
-      {
-        if (t->_DistancePlus1 == 0)
-        {
-          MoveConstructEntry(*t, Carried);
-          DestroyEntry(Carried);
-          t->_DistancePlus1 = static_cast<uint8_t>(nCarried);
-          break;
-        }
-        if (t->_DistancePlus1 < nCarried)
-        {
-          SwapEntries(*t, Carried);
-          const uint32_t nTaken = t->_DistancePlus1 + 1u;
-          t->_DistancePlus1 = static_cast<uint8_t>(nCarried);
-          nCarried = nTaken;
-          continue;
-        }
-        if (++nCarried > _MaxDistance)
-        {
-          // The carried entry cannot land. It goes back into s and the new
-          // entry comes out again; the distance stored with it is stale, but
-          // only marks the slot as used for the rehash that follows at once.
-          TSlot NewEntry;
-          MoveConstructEntry(NewEntry, *s);
-          DestroyEntry(*s);
-          MoveConstructEntry(*s, Carried);
-          DestroyEntry(Carried);
-          s->_DistancePlus1 = static_cast<uint8_t>(nCarried);
-          Grow();
-          std::pair<TSlot*, bool> Result;
-          if constexpr (IsSet)
-            Result = InsertImpl<bCheckLoad>(nHash, std::move(KeyOf(NewEntry)));
-          else
-            Result = InsertImpl<bCheckLoad>(nHash, std::move(KeyOf(NewEntry)), std::move(NewEntry._ValueStorage.Get()));
-          DestroyEntry(NewEntry);
-          return Result;
-        }
-      }
+      ConstructEntry(s, nHash, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+      SetDistance<bIndexed>(s, d, nHashBits);
       ++_Size;
       return {s, true};
+    }
+
+    // s holds a richer entry E: it moves on and the new entry takes s. The new
+    // entry is built aside first, as its key or value may be copied from E.
+    TSlot NewEntry; // storage only, as Carried below
+    ConstructEntry(&NewEntry, nHash, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
+    if (s[1]._DistancePlus1 == 0)
+    {
+      MoveConstructEntry(s[1], *s);
+      SetDistance<bIndexed>(s + 1, s->_DistancePlus1 + 1u, HashBitsAt<bIndexed>(s));
+      DestroyEntry(*s);
+      MoveNewEntryInto<bIndexed>(s, d, nHashBits, NewEntry);
+      ++_Size;
+      return {s, true};
+    }
+
+    TSlot Carried;
+    MoveConstructEntry(Carried, *s);
+    uint32_t nCarried = s->_DistancePlus1 + 1u;
+    uint8_t nCarriedHashBits = HashBitsAt<bIndexed>(s);
+    DestroyEntry(*s);
+    MoveNewEntryInto<bIndexed>(s, d, nHashBits, NewEntry);
+    for (TSlot* t = s + 1;; ++t)
+    {
+      if (t->_DistancePlus1 == 0)
+      {
+        MoveConstructEntry(*t, Carried);
+        DestroyEntry(Carried);
+        SetDistance<bIndexed>(t, nCarried, nCarriedHashBits);
+        break;
+      }
+      if (t->_DistancePlus1 < nCarried)
+      {
+        SwapEntries(*t, Carried);
+        const uint32_t nTaken = t->_DistancePlus1 + 1u;
+        const uint8_t nTakenHashBits = HashBitsAt<bIndexed>(t);
+        SetDistance<bIndexed>(t, nCarried, nCarriedHashBits);
+        nCarried = nTaken;
+        nCarriedHashBits = nTakenHashBits;
+        continue;
+      }
+      if (++nCarried > _MaxDistance)
+      {
+        // The carried entry cannot land. It goes back into s and the new
+        // entry comes out again; the distance stored with it (and the index)
+        // is stale, but only marks the slot as used for the rehash that
+        // follows at once.
+        MoveConstructEntry(NewEntry, *s);
+        DestroyEntry(*s);
+        MoveConstructEntry(*s, Carried);
+        DestroyEntry(Carried);
+        s->_DistancePlus1 = static_cast<uint8_t>(nCarried);
+        Grow();
+        std::pair<TSlot*, bool> Result;
+        if constexpr (IsSet)
+          Result = InsertImpl<bReinsert>(nHash, std::move(KeyOf(NewEntry)));
+        else
+          Result = InsertImpl<bReinsert>(nHash, std::move(KeyOf(NewEntry)), std::move(NewEntry._ValueStorage.Get()));
+        DestroyEntry(NewEntry);
+        return Result;
+      }
+    }
+    ++_Size;
+    return {s, true};
+  }
+
+  // Moves the entry built aside in From into the empty slot pTo.
+  template <bool bIndexed>
+  void MoveNewEntryInto(TSlot* pTo, uint32_t nDistancePlus1, uint8_t nHashBits, TSlot& From)
+  {
+    MoveConstructEntry(*pTo, From);
+    DestroyEntry(From);
+    SetDistance<bIndexed>(pTo, nDistancePlus1, nHashBits);
+  }
+
+  // Grows, then inserts. The key and the value's arguments may refer to entries
+  // of this table (a value copied from another entry), which growing moves and
+  // frees: the entry is built before the table grows.
+  template <bool bReinsert, typename TKeyArg, typename... TArgs>
+  std::pair<TSlot*, bool> GrowThenInsert(uint32_t nHash, TKeyArg&& Key, TArgs&&... Args)
+  {
+    TKey NewKey(std::forward<TKeyArg>(Key));
+    if constexpr (IsSet)
+    {
+      Grow();
+      return InsertImpl<bReinsert>(nHash, std::move(NewKey));
+    }
+    else
+    {
+      TValue NewValue(std::forward<TArgs>(Args)...);
+      Grow();
+      return InsertImpl<bReinsert>(nHash, std::move(NewKey), std::move(NewValue));
     }
   }
 
@@ -762,11 +962,11 @@ private:
   void InsertMoved(uint32_t nHash, TKeyArg&& Key, TSource& Source)
   {
     if constexpr (IsSet)
-      InsertImpl<false>(nHash, std::forward<TKeyArg>(Key));
+      InsertImpl<true>(nHash, std::forward<TKeyArg>(Key));
     else if constexpr (std::is_const_v<TSource>)
-      InsertImpl<false>(nHash, std::forward<TKeyArg>(Key), Source._ValueStorage.Get());
+      InsertImpl<true>(nHash, std::forward<TKeyArg>(Key), Source._ValueStorage.Get());
     else
-      InsertImpl<false>(nHash, std::forward<TKeyArg>(Key), std::move(Source._ValueStorage.Get()));
+      InsertImpl<true>(nHash, std::forward<TKeyArg>(Key), std::move(Source._ValueStorage.Get()));
   }
 
   void CopyEntriesFrom(const CQorRobinHoodTable& Other)

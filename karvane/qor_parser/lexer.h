@@ -156,6 +156,11 @@ public:
   int64_t GetPosition() const override;
   int64_t GetSize() const override;
 
+  // Whether the text reads back as one word: not empty, and no byte of it
+  // white space, a delimiter or a comment start. Writers of names as bare
+  // text ask first.
+  static bool IsWord(const CString& sText);
+
 private:
   class CFileSource;
   class CWindowSource;

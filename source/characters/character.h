@@ -8,15 +8,20 @@
 // character's) and seeded with the hash of its id. A character that serves
 // as a unit leader names that role (GetUnitLeaderRole).
 //
-// So far a character is its id, its name key, its variables and its role;
-// its roles as leader and advisor, traits and portraits join it with the
-// characters subsystem.
+// A character defined in script carries the token of its script name (0 for
+// one made during play), by which script names it ("character = my_general").
+//
+// So far a character is its id, its name key, its token, its variables and
+// its role; its roles as leader and advisor, traits and portraits join it
+// with the characters subsystem.
 
 #include "karvanelib/id.h"
 #include "karvanelib/ref.h"
 
 #include "qor_core/qor_scopedptr.h"
 #include "qor_core/text.h"
+
+#include <cstdint>
 
 class CUnitLeader;
 class CVariables;
@@ -32,6 +37,10 @@ public:
   const CString& GetName() const { return _sName; }
   void SetName(const CString& sName) { _sName = sName; }
 
+  // The token id of the script name; 0 for none.
+  int32_t GetToken() const { return _nToken; }
+  void SetToken(int32_t nToken) { _nToken = nToken; }
+
   const CVariables& GetVariables() const;
   CVariables& AccessVariables();
 
@@ -42,6 +51,7 @@ public:
 
 private:
   CString _sName;
+  int32_t _nToken = 0;
   TScopedPtr<CVariables> _pVariables;
   CRef<CUnitLeader> _UnitLeaderRole;
 };

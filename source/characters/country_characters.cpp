@@ -30,3 +30,16 @@ CCharacter* CCountryCharacters::GetCharacterById(int32_t nId, bool /*bSearchSeco
       return Character.GetPtr();
   return nullptr;
 }
+
+CCharacter* CCountryCharacters::FindCharacterByToken(int32_t nToken, bool /*bSearchSecondList*/) const
+{
+  if (nToken == 0)
+    return nullptr;
+  for (const CRef<CCharacter>& Character : _Characters)
+  {
+    CCharacter* pCharacter = Character.GetPtr();
+    if (pCharacter != nullptr && pCharacter->GetToken() == nToken)
+      return pCharacter;
+  }
+  return nullptr;
+}

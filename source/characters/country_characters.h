@@ -29,6 +29,9 @@ public:
   // The roster's character whose id number (CID::GetID) is nId; null when
   // none. bSearchSecondList asks the second list as well, once there is one.
   CCharacter* GetCharacterById(int32_t nId, bool bSearchSecondList) const;
+  // The roster's character whose script name has the token (CCharacter::
+  // GetToken); null when none, and for the token 0, which names none.
+  CCharacter* FindCharacterByToken(int32_t nToken, bool bSearchSecondList) const;
 
 private:
   CQorArray<CRef<CCharacter>> _Characters;

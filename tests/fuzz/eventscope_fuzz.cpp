@@ -20,6 +20,7 @@
 #include "gamestate.h"
 #include "namespacemanager.h"
 #include "state.h"
+#include "statetemplate.h"
 #include "strategicregion.h"
 
 #include "karvanelib/id.h"
@@ -57,12 +58,11 @@ void MakeWorld()
     pDatabase->AddDynamicTag("D01");
     CGameState* pGameState = new CGameState();
     pGameState->SetupCountries();
-    for (int32_t nState = 1; nState <= 3; ++nState)
-    {
-      CState* pState = new CState(nState);
-      pState->SetOwner(CCountryTag(nState));
-      pGameState->AddState(pState);
-    }
+    // States own no provinces here, so nobody can own them: scopes read
+    // state ids, not owners.
+    static CStateTemplate s_Templates[] = {CStateTemplate(1), CStateTemplate(2), CStateTemplate(3)};
+    for (const CStateTemplate& Template : s_Templates)
+      pGameState->AddState(new CState(Template.GetId(), Template));
     pGameState->AddStrategicRegion(new CStrategicRegion(1));
     CNamespaceManager::AddNamespace("spy");
     return true;

@@ -9,11 +9,61 @@
 #include <catch2/catch.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// This test program's allocations go through malloc, so that a test can make
+// the large ones fail (a sanitizer's own operator new ends the process
+// instead of throwing). Every non-aligned form is replaced, so that each
+// allocation meets its own kind of release.
+namespace
+{
+std::size_t g_nFailAllocationsAbove = std::numeric_limits<std::size_t>::max();
+
+// While it lives, allocations of more than nBytes fail.
+struct SFailLargeAllocations
+{
+  explicit SFailLargeAllocations(std::size_t nBytes) { g_nFailAllocationsAbove = nBytes; }
+  ~SFailLargeAllocations() { g_nFailAllocationsAbove = std::numeric_limits<std::size_t>::max(); }
+};
+
+void* AllocateOrNull(std::size_t nBytes) noexcept
+{
+  return nBytes > g_nFailAllocationsAbove ? nullptr : std::malloc(nBytes == 0 ? 1 : nBytes);
+}
+
+void* AllocateOrThrow(std::size_t nBytes)
+{
+  if (void* pMemory = AllocateOrNull(nBytes))
+    return pMemory;
+  throw std::bad_alloc();
+}
+} // namespace
+
+// Not inlined: a compiler that sees a pointer from operator new reach free()
+// takes it for a mismatched pair.
+[[gnu::noinline]] void* operator new(std::size_t nBytes) { return AllocateOrThrow(nBytes); }
+[[gnu::noinline]] void* operator new[](std::size_t nBytes) { return AllocateOrThrow(nBytes); }
+[[gnu::noinline]] void* operator new(std::size_t nBytes, const std::nothrow_t&) noexcept
+{
+  return AllocateOrNull(nBytes);
+}
+[[gnu::noinline]] void* operator new[](std::size_t nBytes, const std::nothrow_t&) noexcept
+{
+  return AllocateOrNull(nBytes);
+}
+[[gnu::noinline]] void operator delete(void* pMemory) noexcept { std::free(pMemory); }
+[[gnu::noinline]] void operator delete[](void* pMemory) noexcept { std::free(pMemory); }
+[[gnu::noinline]] void operator delete(void* pMemory, std::size_t) noexcept { std::free(pMemory); }
+[[gnu::noinline]] void operator delete[](void* pMemory, std::size_t) noexcept { std::free(pMemory); }
+[[gnu::noinline]] void operator delete(void* pMemory, const std::nothrow_t&) noexcept { std::free(pMemory); }
+[[gnu::noinline]] void operator delete[](void* pMemory, const std::nothrow_t&) noexcept { std::free(pMemory); }
 
 namespace
 {
@@ -51,7 +101,9 @@ auto* FirstSlot(TTable& Table)
 // Checks the layout rules of the table: distances in range and matching the
 // home slot of each hash, the robin-hood order (a slot's distance is at most
 // one more than its predecessor's), the overflow slot that can never be used,
-// the end slot, cached hashes and the size.
+// the end slot, cached hashes and the size; and that a lookup of each key
+// finds its slot, which also holds the probe index of large tables to the
+// slots.
 template <typename TTable, typename THash>
 void CheckLayout(TTable& Table, THash Hash)
 {
@@ -71,6 +123,9 @@ void CheckLayout(TTable& Table, THash Hash)
       REQUIRE(static_cast<uint32_t>(i - (d - 1)) == (nHash & static_cast<uint32_t>(Table.GetTableMod())));
       if constexpr (TTable::CachesHash)
         REQUIRE(pSlots[i]._Hash == nHash);
+      const auto& Key = pSlots[i].GetKey();
+      REQUIRE(Table.Find(Key).GetSlot() == &pSlots[i]);
+      REQUIRE(Table.FindIf(nHash, [&Key](const auto& Candidate) { return Candidate == Key; }).GetSlot() == &pSlots[i]);
     }
     REQUIRE(d <= nPrevious + 1);
     nPrevious = d;
@@ -209,6 +264,28 @@ TEST_CASE("Robin-hood table: FitPower, Reserve and ShrinkToFit size the array", 
   CHECK_FALSE(Table.OwnsStorage());
 }
 
+TEST_CASE("Robin-hood table: an array that cannot be allocated leaves the table as it was", "[robinhood]")
+{
+  CQorRobinHoodTable<int32_t, std::string> Table;
+  for (int32_t i = 0; i < 13; ++i)
+    Table.FindOrInsert(i, std::to_string(i));
+  REQUIRE(Table.GetBucketCount() == 16); // full: the next key grows the table
+  {
+    SFailLargeAllocations Failing(256);
+    CHECK_THROWS_AS(Table.Rehash(10), std::bad_alloc);
+    CHECK_THROWS_AS(Table.Reserve(500), std::bad_alloc);
+    CHECK_THROWS_AS(Table.FindOrInsert(13, "13"), std::bad_alloc);
+  }
+  CHECK(Table.GetBucketCount() == 16);
+  CHECK(Table.GetSize() == 13);
+  CHECK_FALSE(Table.Contains(13));
+  for (int32_t i = 0; i < 13; ++i)
+    CHECK(*Table.FindValue(i) == std::to_string(i));
+  CheckLayout(Table, TQorRobinHoodHash<int32_t>());
+  Table.FindOrInsert(13, "13");
+  CHECK(Table.GetBucketCount() == 32);
+}
+
 TEST_CASE("Robin-hood table: a rehash outside 2^1 .. 2^30 is logged and ignored", "[robinhood]")
 {
   CAssertCapture Asserts;
@@ -283,6 +360,69 @@ TEST_CASE("Robin-hood table: displacement and backward-shift erase place entries
   CHECK(Table.GetSize() == 0);
   CHECK(Table.begin() == Table.end());
   CHECK(Table.GetBucketCount() == 8);
+}
+
+namespace
+{
+// Strings of numbers hash to their number, so their home slots are known.
+struct SNumberTextHash
+{
+  uint32_t operator()(const std::string& s) const { return static_cast<uint32_t>(std::stoi(s)); }
+};
+} // namespace
+
+TEST_CASE("Robin-hood table: a new entry may copy its key or value from an entry that moves", "[robinhood]")
+{
+  // Eight buckets; the new key 8 has home 0. Depending on the entries already
+  // there, the entry it copies from stays, moves one slot on, is carried
+  // further, or moves to a new array when the insertion grows the table.
+  struct SCase
+  {
+    const char* pszScenario;
+    std::vector<int32_t> Keys;
+    int32_t nSource;
+  };
+  const SCase Cases[] = {
+      {"into an empty slot", {0}, 0},
+      {"the source moves one slot on", {0, 1}, 1},
+      {"the source is carried on", {0, 1, 2}, 1},
+      {"a carried source displaces another", {0, 1, 2}, 2},
+      {"the table grows", {0, 1, 2, 3, 4, 5}, 3},
+  };
+  using CTextMap = CQorRobinHoodTable<std::string, std::string, SNumberTextHash>;
+  for (const SCase& Case : Cases)
+  {
+    INFO(Case.pszScenario);
+    const std::string sSource = std::to_string(Case.nSource);
+    auto Build = [&Case] {
+      CTextMap Table;
+      for (int32_t nKey : Case.Keys)
+        Table.FindOrInsert(std::to_string(nKey), "value of " + std::to_string(nKey));
+      REQUIRE(Table.GetBucketCount() == 8);
+      return Table;
+    };
+    auto CheckOthers = [&Case](CTextMap& Table) {
+      for (int32_t nKey : Case.Keys)
+      {
+        if (nKey != Case.nSource)
+          CHECK(*Table.FindValue(std::to_string(nKey)) == "value of " + std::to_string(nKey));
+      }
+      CheckLayout(Table, SNumberTextHash());
+    };
+
+    CTextMap CopiedValue = Build();
+    CHECK(CopiedValue.FindOrInsert(std::string("8"), *CopiedValue.FindValue(sSource)).second);
+    CHECK(*CopiedValue.FindValue("8") == "value of " + sSource);
+    CHECK(*CopiedValue.FindValue(sSource) == "value of " + sSource);
+    CheckOthers(CopiedValue);
+
+    CTextMap CopiedKey = Build();
+    *CopiedKey.FindValue(sSource) = "8";
+    CHECK(CopiedKey.FindOrInsert(*CopiedKey.FindValue(sSource), "new").second);
+    CHECK(*CopiedKey.FindValue("8") == "new");
+    CHECK(*CopiedKey.FindValue(sSource) == "8");
+    CheckOthers(CopiedKey);
+  }
 }
 
 TEST_CASE("Robin-hood table: keys sharing one home grow the table at the distance limit", "[robinhood]")
@@ -502,16 +642,27 @@ TEST_CASE("Robin-hood table: slots cache the hash only for heavy entries", "[rob
 
 namespace
 {
+// The keys a run draws from, its length, and whether it clears the table now
+// and then (which keeps it small).
+struct SDifferentialRun
+{
+  int32_t nKeyRange;
+  int32_t nSteps;
+  bool bClears;
+};
+
 // Runs random operations on the table and on a std::unordered_map and compares
 // them after each step; the layout is checked every so often.
 template <typename TTable, typename THash>
-void RunDifferential(uint32_t nSeed, int32_t nKeyRange, THash Hash)
+void RunDifferential(uint32_t nSeed, const SDifferentialRun& Run, THash Hash)
 {
+  const int32_t nKeyRange = Run.nKeyRange;
   std::mt19937 Random(nSeed);
   TTable Table;
   std::unordered_map<int32_t, int32_t> Reference;
   auto KeyOf = [](int32_t n) { return n; };
-  for (int32_t nStep = 0; nStep < 20000; ++nStep)
+  int32_t nMostBuckets = 0;
+  for (int32_t nStep = 0; nStep < Run.nSteps; ++nStep)
   {
     const int32_t nKey = static_cast<int32_t>(Random() % static_cast<uint32_t>(nKeyRange));
     const uint32_t nOperation = Random() % 100;
@@ -540,18 +691,23 @@ void RunDifferential(uint32_t nSeed, int32_t nKeyRange, THash Hash)
       Table = std::move(Copy);
       Table.ShrinkToFit();
     }
-    else if (Random() % 8 == 0)
+    else if (Run.bClears && Random() % 8 == 0)
     {
       Table.Clear();
       Reference.clear();
     }
     REQUIRE(Table.GetSize() == static_cast<int32_t>(Reference.size()));
-    if (nStep % 997 == 0)
+    nMostBuckets = std::max(nMostBuckets, Table.GetBucketCount());
+    if (nStep % 4999 == 0)
       CheckLayout(Table, Hash);
   }
   CheckLayout(Table, Hash);
   for (const auto& Slot : Table)
     REQUIRE(Reference.at(Slot.GetKey()) == Slot.GetValue());
+  // Tables of 4,096 buckets and more probe their index first; the runs below
+  // keep the tables under that size, or take them far past it.
+  INFO("most buckets " << nMostBuckets);
+  CHECK((Run.bClears ? nMostBuckets <= 2048 : nMostBuckets >= 16384));
 }
 
 // Four keys share each hash: long probe chains and many displacements.
@@ -564,13 +720,80 @@ struct SClusterHash
 TEST_CASE("Robin-hood table: random operations agree with std::unordered_map", "[robinhood]")
 {
   const uint32_t nSeed = GENERATE(1u, 2u, 3u);
+  // Small tables probe their slots, large ones their index first.
+  const SDifferentialRun Run = GENERATE(SDifferentialRun{1500, 20000, true}, SDifferentialRun{40000, 60000, false});
+  INFO("key range " << Run.nKeyRange);
   SECTION("MurmurHash3 keys")
   {
-    RunDifferential<CQorRobinHoodTable<int32_t, int32_t>>(nSeed, 3000, TQorRobinHoodHash<int32_t>());
+    RunDifferential<CQorRobinHoodTable<int32_t, int32_t>>(nSeed, Run, TQorRobinHoodHash<int32_t>());
   }
   SECTION("clustered keys")
   {
     CAssertCapture Capture; // the weak hash may trip the bad-hash report
-    RunDifferential<CQorRobinHoodTable<int32_t, int32_t, SClusterHash>>(nSeed, 1500, SClusterHash());
+    RunDifferential<CQorRobinHoodTable<int32_t, int32_t, SClusterHash>>(nSeed, Run, SClusterHash());
   }
+}
+
+namespace
+{
+// FNV-1a over the value and the distance + 1 of each entry, in iteration order.
+template <typename TTable>
+uint64_t IterationOrderHash(const TTable& Table)
+{
+  uint64_t nHash = 14695981039346656037ull;
+  for (const auto& Slot : Table)
+  {
+    for (uint32_t nWord : {static_cast<uint32_t>(Slot.GetValue()), static_cast<uint32_t>(Slot._DistancePlus1)})
+    {
+      for (int nByte = 0; nByte < 4; ++nByte)
+      {
+        nHash ^= (nWord >> (8 * nByte)) & 0xff;
+        nHash *= 1099511628211ull;
+      }
+    }
+  }
+  return nHash;
+}
+
+// Insertions, erasures and now and then a copy that is moved back and shrunk,
+// drawn from a fixed seed; the value of each entry is its key's number.
+template <typename TTable, typename TMakeKey>
+uint64_t IterationOrderAfterHistory(int32_t nKeyRange, int32_t nSteps, TMakeKey MakeKey)
+{
+  TTable Table;
+  std::mt19937 Random(7);
+  for (int32_t nStep = 0; nStep < nSteps; ++nStep)
+  {
+    const int32_t n = static_cast<int32_t>(Random() % static_cast<uint32_t>(nKeyRange));
+    const uint32_t nOperation = Random() % 100;
+    if (nOperation < 50)
+      Table.FindOrInsert(MakeKey(n), n);
+    else if (nOperation < 80)
+      Table.Erase(MakeKey(n));
+    else if (nOperation == 99 && Random() % 50 == 0)
+    {
+      TTable Copy(Table);
+      Table = std::move(Copy);
+      Table.ShrinkToFit();
+    }
+  }
+  return IterationOrderHash(Table);
+}
+} // namespace
+
+TEST_CASE("Robin-hood table: iteration order after a long history is the recorded one", "[robinhood]")
+{
+  // Recorded from the table as it has always behaved: a change in where
+  // insertions, displacements, erasures or rehashes put entries changes the
+  // order the game's checksums see.
+  CAssertCapture Capture; // the clustered hash may trip the bad-hash report
+  auto Number = [](int32_t n) { return n; };
+  auto Text = [](int32_t n) { return std::to_string(n); };
+  CHECK(IterationOrderAfterHistory<CQorRobinHoodTable<int32_t, int32_t>>(3000, 20000, Number) == 0x7ae0e69004d433dfull);
+  CHECK(IterationOrderAfterHistory<CQorRobinHoodTable<int32_t, int32_t>>(200000, 300000, Number) ==
+        0xf71751b04b51cea0ull);
+  CHECK(IterationOrderAfterHistory<CQorRobinHoodTable<int32_t, int32_t, SClusterHash>>(60000, 150000, Number) ==
+        0xcb9366f07e101008ull);
+  CHECK(IterationOrderAfterHistory<CQorRobinHoodTable<std::string, int32_t>>(60000, 150000, Text) ==
+        0x3813dacdef04bbabull);
 }

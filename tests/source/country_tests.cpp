@@ -10,10 +10,14 @@
 #include "diplomacy/incomingdiplomaticaction.h"
 #include "gamestate.h"
 #include "karvanelib/id.h"
+#include "province.h"
 #include "qor_core/thread/qor_thread.h"
+#include "source/testworld/testgraphmap.h"
 #include "source/testworld/testworld.h"
-#include "unittests/unittests_mockgameenvironment.h"
+#include "state.h"
 #include "support/assert_capture.h"
+#include "support/define_override.h"
+#include "unittests/unittests_mockgameenvironment.h"
 
 #include <catch2/catch.hpp>
 
@@ -25,21 +29,6 @@
 
 namespace
 {
-// Sets a define for the scope of a test and puts the old value back.
-template <typename T>
-class CDefineOverride
-{
-public:
-  CDefineOverride(T& Define, T Value) : _Define(Define), _Old(Define) { _Define = Value; }
-  ~CDefineOverride() { _Define = _Old; }
-  CDefineOverride(const CDefineOverride&) = delete;
-  CDefineOverride& operator=(const CDefineOverride&) = delete;
-
-private:
-  T& _Define;
-  T _Old;
-};
-
 CFixedPoint Fixed(int32_t nRaw) { return CFixedPoint::FromRaw(nRaw); }
 
 // The test world with the four tag-file countries' diplomacy read from mocks
@@ -575,19 +564,22 @@ TEST_CASE("CCountry::HasAccessTo", "[country][queries][access]")
 
 TEST_CASE("CCountry::HasAccessToProvince and GetProvinceAccess", "[country][queries][access]")
 {
-  enum EOwner
+  // One province of every kind the access rules tell apart.
+  enum EProvince : int32_t
   {
-    OWNER_NONE,
-    OWNER_SELF,
-    CONTROLLER_SELF, // England's province, held by Germany
-    OWNER_OTHER,
+    IMPASSABLE_UNOWNED = 1,
+    IMPASSABLE_OWN,
+    UNOWNED_LAND,
+    UNOWNED_SEA,
+    OWN,
+    CONTROLLED, // England's province, held by Germany
+    OTHER_LAND, // England's
+    OTHER_LAKE, // England's, passable
   };
   struct SCase
   {
     const char* pszName;
-    EOwner eOwner;
-    bool bImpassable;
-    bool bLand;
+    EProvince eProvince;
     ETies eTies;
     bool bAccess;       // HasAccessToProvince without the second kind
     bool bSecondAccess; // HasAccessToProvince with it
@@ -595,46 +587,50 @@ TEST_CASE("CCountry::HasAccessToProvince and GetProvinceAccess", "[country][quer
     bool bOutSecond;
   };
   const SCase Case = GENERATE(values<SCase>({
-      {"impassable, even unowned", OWNER_NONE, true, true, TIES_PEACE, false, false, false, false},
-      {"impassable, even own", OWNER_SELF, true, true, TIES_PEACE, false, false, false, false},
-      {"unowned land", OWNER_NONE, false, true, TIES_PEACE, true, true, true, true},
-      {"unowned sea", OWNER_NONE, false, false, TIES_PEACE, true, true, true, true},
-      {"own", OWNER_SELF, false, true, TIES_PEACE, true, true, true, true},
-      {"controlled", CONTROLLER_SELF, false, true, TIES_PEACE, true, true, true, true},
-      {"land at peace", OWNER_OTHER, false, true, TIES_PEACE, false, false, false, false},
-      {"land without relation", OWNER_OTHER, false, true, TIES_NONE, false, false, false, false},
-      {"land of an enemy", OWNER_OTHER, false, true, TIES_WAR, true, true, true, true},
-      {"land with military access", OWNER_OTHER, false, true, TIES_MILITARY_ACCESS, true, true, true, true},
-      {"land with the second access", OWNER_OTHER, false, true, TIES_SECOND_ACCESS, false, true, false, true},
-      {"land of the faction", OWNER_OTHER, false, true, TIES_FACTION, true, true, true, true},
-      {"land of a subject", OWNER_OTHER, false, true, TIES_SUBJECT, true, true, true, true},
-      {"land of the overlord", OWNER_OTHER, false, true, TIES_OVERLORD, true, true, true, true},
-      {"land of a friend", OWNER_OTHER, false, true, TIES_FRIENDLY, false, false, false, false},
-      {"other province at peace", OWNER_OTHER, false, false, TIES_PEACE, false, true, false, true},
-      {"other province of the faction", OWNER_OTHER, false, false, TIES_FACTION, false, true, false, true},
-      {"other province of an enemy", OWNER_OTHER, false, false, TIES_WAR, true, true, true, true},
+      {"impassable, even unowned", IMPASSABLE_UNOWNED, TIES_PEACE, false, false, false, false},
+      {"impassable, even own", IMPASSABLE_OWN, TIES_PEACE, false, false, false, false},
+      {"unowned land", UNOWNED_LAND, TIES_PEACE, true, true, true, true},
+      {"unowned sea", UNOWNED_SEA, TIES_PEACE, true, true, true, true},
+      {"own", OWN, TIES_PEACE, true, true, true, true},
+      {"controlled", CONTROLLED, TIES_PEACE, true, true, true, true},
+      {"land at peace", OTHER_LAND, TIES_PEACE, false, false, false, false},
+      {"land without relation", OTHER_LAND, TIES_NONE, false, false, false, false},
+      {"land of an enemy", OTHER_LAND, TIES_WAR, true, true, true, true},
+      {"land with military access", OTHER_LAND, TIES_MILITARY_ACCESS, true, true, true, true},
+      {"land with the second access", OTHER_LAND, TIES_SECOND_ACCESS, false, true, false, true},
+      {"land of the faction", OTHER_LAND, TIES_FACTION, true, true, true, true},
+      {"land of a subject", OTHER_LAND, TIES_SUBJECT, true, true, true, true},
+      {"land of the overlord", OTHER_LAND, TIES_OVERLORD, true, true, true, true},
+      {"land of a friend", OTHER_LAND, TIES_FRIENDLY, false, false, false, false},
+      {"other province at peace", OTHER_LAKE, TIES_PEACE, false, true, false, true},
+      {"other province of the faction", OTHER_LAKE, TIES_FACTION, false, true, false, true},
+      {"other province of an enemy", OTHER_LAKE, TIES_WAR, true, true, true, true},
   }));
   CAPTURE(Case.pszName);
+  using G = CTestGraphMap;
+  const CTestGraphMap Graph({{}, {}, {}, {G::SEA}, {}, {}, {}, {G::LAKE}},
+                            {{{IMPASSABLE_UNOWNED}, true},
+                             {{IMPASSABLE_OWN}, true},
+                             {{OWN}},
+                             {{CONTROLLED, OTHER_LAND}},
+                             {{OTHER_LAKE}}});
   SMockedWorld M;
-  MakeTies(M, Case.eTies);
-  CCountry::SProvinceAccessFacts Province;
-  Province._bImpassable = Case.bImpassable;
-  Province._bLand = Case.bLand;
-  switch (Case.eOwner)
+  CGameState& GameState = M.World.GameState();
+  GameState.SetupMap();
+  const struct
   {
-  case OWNER_NONE:
-    break;
-  case OWNER_SELF:
-    Province._Owner = Province._Controller = M.GER();
-    break;
-  case CONTROLLER_SELF:
-    Province._Owner = M.ENG();
-    Province._Controller = M.GER();
-    break;
-  case OWNER_OTHER:
-    Province._Owner = Province._Controller = M.ENG();
-    break;
+    int32_t nState;
+    CCountryTag Owner;
+  } Owners[] = {{2, M.GER()}, {3, M.GER()}, {4, M.ENG()}, {5, M.ENG()}};
+  for (const auto& Owner : Owners)
+  {
+    GameState.AccessState(Owner.nState)->SetOwner(Owner.Owner, true, true);
+    GameState.AccessState(Owner.nState)->SetController(Owner.Owner, true, true);
   }
+  GameState.GetProvince(CONTROLLED)->SetController(M.GER(), false, true);
+  MakeTies(M, Case.eTies);
+
+  const CProvince& Province = *GameState.GetProvince(Case.eProvince);
   const CCountry& Germany = M.Germany();
   CHECK(Germany.HasAccessToProvince(Province, false) == Case.bAccess);
   CHECK(Germany.HasAccessToProvince(Province, true) == Case.bSecondAccess);

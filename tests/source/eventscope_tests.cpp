@@ -102,7 +102,7 @@ TEST_CASE("Scope type names join the known bits in their order", "[eventscope]")
 
 TEST_CASE("Setters with the exclusive flag leave one object, without it the others stay", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   CCharacter Character(CID(CHARACTER_TYPE, 1));
   CEventScope Scope;
   Scope.SetCharacter(&Character, true);
@@ -190,7 +190,7 @@ TEST_CASE("The leader getters tell army leaders, navy leaders and operatives apa
 
 TEST_CASE("The constant seed comes from the first object of the scope", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   CCharacter Character(CID(CHARACTER_TYPE, 5));
   CAce Ace(CID(ACE_TYPE, 6));
   COperationInstance Operation(7);
@@ -226,7 +226,7 @@ TEST_CASE("The constant seed comes from the first object of the scope", "[events
 TEST_CASE("The country of a scope falls back to its state's owner, ROOT's to this scope's own country",
           "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   CEventScope Scope;
   Scope.SetState(3, true);
   CHECK(Scope.GetCountryTagOrStateOwner() == World.Tag("ENG"));
@@ -265,7 +265,7 @@ TEST_CASE("A character belongs to the scope's country when the country's roster 
 TEST_CASE("The debug text names the scope and its chain, leaving out scopes that hold nothing it names",
           "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   CEventScope Scope;
   Scope.SetCountry(World.Tag("GER"), true);
   CString sText("> ");
@@ -285,7 +285,7 @@ TEST_CASE("The debug text names the scope and its chain, leaving out scopes that
 
 TEST_CASE("Copies share the chain until MakeSelfContained gives them their own", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   auto pSource = std::make_unique<CEventScope>(5);
   pSource->SetCountry(World.Tag("GER"), true);
   CEventScope Copy(*pSource);
@@ -324,7 +324,7 @@ TEST_CASE("Copies share the chain until MakeSelfContained gives them their own",
 
 TEST_CASE("Deep copies stop at cycles and at the depth bound", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   SECTION("a PREV cycle of three scopes")
   {
     std::vector<std::unique_ptr<CEventScope>> Chain = PrevChain(3);
@@ -356,7 +356,7 @@ TEST_CASE("Deep copies stop at cycles and at the depth bound", "[eventscope]")
 
 TEST_CASE("Assigning a scope that links into the target's own scopes keeps them alive", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   CEventScope From;
   From.SetState(2, true);
   CEventScope Stored;
@@ -386,7 +386,7 @@ TEST_CASE("Assigning a scope that links into the target's own scopes keeps them 
 
 TEST_CASE("Moving a scope that links to itself links the destination to itself and takes its store", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   const uint16_t nSpy = GetEventTargetNameIndex("move_spy");
   CEventScope Saved;
   Saved.SetState(2, true);
@@ -424,7 +424,7 @@ TEST_CASE("Moving a scope that links to itself links the destination to itself a
 
 TEST_CASE("Moving a scope hands its owned scopes over, and the destination's own go", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   auto pRoot = std::make_unique<CEventScope>();
   pRoot->SetCountry(World.Tag("ENG"), true);
   auto pFrom = std::make_unique<CEventScope>();
@@ -458,7 +458,7 @@ TEST_CASE("Moving a scope hands its owned scopes over, and the destination's own
 TEST_CASE("Moving a scope the destination owns, or one linked into its owned scopes, leaves no link dangling",
           "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   SECTION("the source is the destination's own ROOT")
   {
     CEventScope Root;
@@ -488,7 +488,7 @@ TEST_CASE("Moving a scope the destination owns, or one linked into its owned sco
 
 TEST_CASE("Scopes compare their objects and their chains, not operation, random or validity", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   COperationInstance Operation(1);
   CEventScope Left(3);
   Left.SetCountry(World.Tag("GER"), true);
@@ -515,7 +515,7 @@ TEST_CASE("Scopes compare their objects and their chains, not operation, random 
 
 TEST_CASE("Comparing scopes whose chains hold cycles ends", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   std::vector<std::unique_ptr<CEventScope>> Left = PrevChain(3);
   std::vector<std::unique_ptr<CEventScope>> Right = PrevChain(3);
   Left[0]->SetPrev(Left[2].get());
@@ -552,7 +552,7 @@ TEST_CASE("Closing a FROM cycle of two is reported", "[eventscope]")
 
 TEST_CASE("A scope with FROM and PREV goes through a save and back, in text and binary", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   const EForm eForm = GENERATE(EForm::Text, EForm::Binary);
   INFO(NScriptRoundTrip::FormName(eForm));
   CCharacter Character(CID(CHARACTER_TYPE, 4));
@@ -591,7 +591,7 @@ TEST_CASE("A scope with FROM and PREV goes through a save and back, in text and 
 
 TEST_CASE("A scope's save holds its saved targets only at the end of its FROM chain", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   const uint16_t nName = GetEventTargetNameIndex("scope_save_target");
   CEventScope Targeted;
   Targeted.SetCountry(World.Tag("ITA"), true);
@@ -661,7 +661,7 @@ TEST_CASE("Reading the random pair, the seed and countries", "[eventscope]")
 
 TEST_CASE("Reading a strategic region by its index: 0 is reported, an unknown index gives none", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   CEventScope Scope;
   CHECK(ReadBlock(EForm::Text, "s = { strategic_region = 2 }", Scope).empty());
   CHECK(Scope.GetStrategicRegion() == World.GameState().GetStrategicRegion(2));
@@ -672,7 +672,7 @@ TEST_CASE("Reading a strategic region by its index: 0 is reported, an unknown in
 
 TEST_CASE("A save whose scopes nest deeper than the bound is refused with a reader error", "[eventscope]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   const EForm eForm = GENERATE(EForm::Text, EForm::Binary);
   INFO(NScriptRoundTrip::FormName(eForm));
   for (const int32_t nDepth : {MAX_SCOPES_IN_LOOP, MAX_SCOPES_IN_LOOP + 1, 5000})

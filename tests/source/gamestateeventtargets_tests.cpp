@@ -31,7 +31,7 @@ struct SCountryScope : CEventScope
 TEST_CASE("Global event targets: one entry per name, the state before the country, the leader's character",
           "[gamestate][eventtargets]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   CGameState& GameState = World.GameState();
   const uint16_t nName = GetEventTargetNameIndex("global_target");
   CHECK(&GameState.FindSavedEventTarget(nName) == &GetNullSavedEventTarget());

@@ -8,7 +8,9 @@
 #include "qor_core/memoryfile.h"
 
 #include "qor_core/vfs_fixture.h"
+#include "province.h"
 #include "source/testworld/testmap.h"
+#include "source/testworld/testworld.h"
 #include "support/assert_capture.h"
 
 #include <catch2/catch.hpp>
@@ -292,7 +294,8 @@ TEST_CASE("WrapXNear on a map without width leaves x alone", "[map][distance]")
 
 TEST_CASE("Naval distances come from the matrix's upper triangle by the provinces' nodes", "[map][naval]")
 {
-  CTestMap TestMap;
+  CTestWorld World(CTestWorld::WithTestMap());
+  CTestMap& TestMap = World.TestMap();
   struct SCase
   {
     int32_t nFrom;
@@ -314,19 +317,19 @@ TEST_CASE("Naval distances come from the matrix's upper triangle by the province
   for (const SCase& Case : aCases)
   {
     INFO(Case.nFrom << " to " << Case.nTo);
-    CHECK(TestMap.Province(Case.nFrom).GetNavalDistanceTo(Case.nTo) == CFixedPoint::FromInt(Case.nExpected));
+    CHECK(World.Province(Case.nFrom).GetNavalDistanceTo(Case.nTo) == CFixedPoint::FromInt(Case.nExpected));
   }
 
   // A node outside the matrix counts as none.
   TestMap.Map().AccessProvinceTemplate(CTestMap::WEST).SetNavalNode(3);
-  CHECK(TestMap.Province(CTestMap::WEST).GetNavalDistanceTo(CTestMap::SEA) == CFixedPoint::VZERO);
+  CHECK(World.Province(CTestMap::WEST).GetNavalDistanceTo(CTestMap::SEA) == CFixedPoint::VZERO);
 
   CAssertCapture Capture;
   CQorArray<uint16_t> WrongSize;
   WrongSize.Resize(4, 1);
   CHECK_FALSE(TestMap.Map().SetNavalDistances(3, WrongSize));
   CHECK(Capture.Count("Naval distance matrix size does not match its node count") == 1);
-  CHECK(TestMap.Province(CTestMap::SEA).GetNavalDistanceTo(CTestMap::FAR_EAST) == CFixedPoint::FromInt(9));
+  CHECK(World.Province(CTestMap::SEA).GetNavalDistanceTo(CTestMap::FAR_EAST) == CFixedPoint::FromInt(9));
 }
 
 // Heights and masks --------------------------------------------------------------------

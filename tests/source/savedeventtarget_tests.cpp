@@ -60,7 +60,7 @@ SavedEventTargetList StateTargets(std::initializer_list<uint16_t> Flags, int32_t
 
 TEST_CASE("A target holds one object, and is valid with a name and an object that exists", "[savedeventtarget]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   const uint16_t nName = Name("target_validity");
   CCharacter Character(CID(CHARACTER_TYPE, 1));
   CUnitLeader Leader(CID(32, 1), EUnitLeaderType::FieldMarshal, &Character);
@@ -100,7 +100,7 @@ TEST_CASE("A target holds one object, and is valid with a name and an object tha
 TEST_CASE("A target takes the first object a scope holds: a state before a country before a character",
           "[savedeventtarget]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   CCharacter Character(CID(CHARACTER_TYPE, 1));
   CCombat Combat(CID(62, 1));
   CCombatant Combatant(&Combat, false);
@@ -179,7 +179,7 @@ TEST_CASE("Merging sorted target lists inserts the new flags in order and takes 
 TEST_CASE("Saving targets on a scope: one entry per name, the last object saved, found from the whole chain",
           "[savedeventtarget]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   const uint16_t nName = Name("chain_target");
   CEventScope Root;
   Root.SetCountry(World.Tag("GER"), true);
@@ -219,7 +219,7 @@ TEST_CASE("Saving targets on a scope: one entry per name, the last object saved,
 TEST_CASE("Tooltip targets live beside the saved ones at the end of the FROM chain and are cleared alone",
           "[savedeventtarget]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   const uint16_t nName = Name("tooltip_target");
   CEventScope Firing;
   Firing.SetCountry(World.Tag("GER"), true);
@@ -294,7 +294,7 @@ TEST_CASE("Adding an invalid target is reported unless references are locked", "
 
 TEST_CASE("Saved targets go through a save and back, in text and binary", "[savedeventtarget]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   const EForm eForm = GENERATE(EForm::Text, EForm::Binary);
   INFO(NScriptRoundTrip::FormName(eForm));
   CCharacter Character(CID(CHARACTER_TYPE, 3));

@@ -5,6 +5,7 @@
 #include "strategicregiontemplate.h"
 
 #include "source/testworld/testmap.h"
+#include "source/testworld/testworld.h"
 #include "support/assert_capture.h"
 
 #include <catch2/catch.hpp>
@@ -116,24 +117,44 @@ TEST_CASE("FindConnection gives the first neighbour's connection with the region
 
 TEST_CASE("Distances from a region's centre are measured across the wrap", "[strategicregion]")
 {
-  CTestMap TestMap;
+  CTestWorld World(CTestWorld::WithTestMap());
   // Region 2 lies across the wrap; its centre is x 0, y 21.
-  const CStrategicRegion& Wrapped = TestMap.Region(2);
+  const CStrategicRegion& Wrapped = World.Region(2);
   // FAR_EAST's map point (61, 21) is 3 to the left of the centre.
-  CHECK(Wrapped.GetSquaredDistanceToProvince(TestMap.Province(CTestMap::FAR_EAST)) == CPreciseFixedPoint(9));
-  CHECK(Wrapped.GetDistanceToProvince(TestMap.Province(CTestMap::FAR_EAST)) == CFixedPoint::FromInt(3));
-  CHECK(Wrapped.GetDistanceToProvince(TestMap.Province(CTestMap::FAR_WEST)) == CFixedPoint::FromInt(2));
+  CHECK(Wrapped.GetSquaredDistanceToProvince(World.Province(CTestMap::FAR_EAST)) == CPreciseFixedPoint(9));
+  CHECK(Wrapped.GetDistanceToProvince(World.Province(CTestMap::FAR_EAST)) == CFixedPoint::FromInt(3));
+  CHECK(Wrapped.GetDistanceToProvince(World.Province(CTestMap::FAR_WEST)) == CFixedPoint::FromInt(2));
   // The ODD province's map point (6, 6): 6 right and 15 up.
-  CHECK(Wrapped.GetSquaredDistanceToProvince(TestMap.Province(CTestMap::ODD)) == CPreciseFixedPoint(36 + 225));
-  CHECK(Wrapped.GetDistanceToProvince(TestMap.Province(CTestMap::ODD)) == CFixedPoint::FromRaw(16155));
+  CHECK(Wrapped.GetSquaredDistanceToProvince(World.Province(CTestMap::ODD)) == CPreciseFixedPoint(36 + 225));
+  CHECK(Wrapped.GetDistanceToProvince(World.Province(CTestMap::ODD)) == CFixedPoint::FromRaw(16155));
 
   // Region 1's centre (32, 12) to state 1's centre (24, 12), and to state
   // 2's (0, 21) the short way round.
-  const CStrategicRegion& Land = TestMap.Region(1);
-  CHECK(Land.GetSquaredDistanceToState(TestMap.State(1)) == CPreciseFixedPoint(64));
-  CHECK(Land.GetDistanceToState(TestMap.State(1)) == CFixedPoint::FromInt(8));
-  CHECK(Land.GetSquaredDistanceToState(TestMap.State(2)) == CPreciseFixedPoint(32 * 32 + 81));
-  CHECK(Land.GetDistanceToState(TestMap.State(2)) == CFixedPoint::FromRaw(33241));
+  const CStrategicRegion& Land = World.Region(1);
+  CHECK(Land.GetSquaredDistanceToState(World.State(1)) == CPreciseFixedPoint(64));
+  CHECK(Land.GetDistanceToState(World.State(1)) == CFixedPoint::FromInt(8));
+  CHECK(Land.GetSquaredDistanceToState(World.State(2)) == CPreciseFixedPoint(32 * 32 + 81));
+  CHECK(Land.GetDistanceToState(World.State(2)) == CFixedPoint::FromRaw(33241));
   CHECK(Land.GetRangeDistance(Wrapped, 1) == 1);
   CHECK(Land.GetProvinces().GetSize() == 3);
+}
+
+TEST_CASE("CStrategicRegion::GetControlledLandShare counts the region's land provinces", "[strategicregion]")
+{
+  CTestWorld World(CTestWorld::WithTestMap());
+  // Region 1: WEST and EAST (Germany's) and ISLAND (nobody's).
+  const CStrategicRegion& Land = World.Region(1);
+  CHECK(Land.GetControlledLandShare(World.Tag("GER")) == CFixedPoint::FromRaw(666));
+  World.Province(CTestMap::ISLAND).SetController(World.Tag("GER"), false, true);
+  CHECK(Land.GetControlledLandShare(World.Tag("GER")) == CFixedPoint::VONE);
+  CHECK(Land.GetControlledLandShare(World.Tag("FRA")) == CFixedPoint::VZERO);
+  CHECK(Land.GetControlledLandShare(CCountryTag()) == CFixedPoint::VZERO);
+  CHECK(World.Region(2).GetControlledLandShare(World.Tag("FRA")) == CFixedPoint::VONE);
+
+  // A region of sea alone has no land to share out.
+  CStrategicRegionTemplate* pTemplate = World.TestMap().RegionTemplates().CreateTemplate();
+  CStrategicRegion Sea(3, *pTemplate);
+  Sea.AddProvince(&World.Province(CTestMap::SEA));
+  World.Province(CTestMap::SEA).SetController(World.Tag("GER"), false, true);
+  CHECK(Sea.GetControlledLandShare(World.Tag("GER")) == CFixedPoint::VZERO);
 }

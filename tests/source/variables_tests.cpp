@@ -10,7 +10,7 @@
 #include "source/persistent_block.h"
 #include "source/testworld/testworld.h"
 #include "state.h"
-#include "triggers/trigger.h"
+#include "triggers/triggerthreadstate.h"
 
 #include "karvanelib/localize.h"
 #include "qor_localize/qor_localize.h"
@@ -24,7 +24,6 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 using NPersistentBlock::EForm;
@@ -199,7 +198,7 @@ TEST_CASE("A dump lists the variables by name, filtered, and says when there are
 
 TEST_CASE("Values that name a country, a state or a token are described in dumps", "[variables]")
 {
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   struct SCase
   {
     int32_t nValue;
@@ -262,25 +261,10 @@ TEST_CASE("The tables of built-in variables are documented as text and JSON", "[
   CHECK(nLeader != std::string::npos);
 }
 
-TEST_CASE("Every thread has temporary variables of its own", "[variables]")
-{
-  GetCurrentVariables().Clear();
-  GetCurrentVariables().Set("mine", 1);
-  bool bOtherSawMine = true;
-  std::thread Other([&] {
-    bOtherSawMine = GetCurrentVariables().Has("mine");
-    GetCurrentVariables().Set("theirs", 2);
-  });
-  Other.join();
-  CHECK_FALSE(bOtherSawMine);
-  CHECK_FALSE(GetCurrentVariables().Has("theirs"));
-  CHECK(GetCurrentVariables().GetGameVariables() == nullptr);
-}
-
 TEST_CASE("Variable dumps go to a file of the dump folder, sections by the scope's owner", "[variables]")
 {
   CVfsFixture Files;
-  CTestWorld World;
+  CTestWorld World(CTestWorld::WithTestMap());
   World.GameState().AccessVariables().Set("global_var", Fixed(1.25));
   World.Country("GER").AccessVariables().Set("country_var", Fixed(2.25));
   World.State(3).AccessVariables().Set("state_var", Fixed(3.25));

@@ -7,6 +7,7 @@
 #include "karvanelib/id.h"
 #include "qor_core/thread/qor_thread.h"
 #include "support/assert_capture.h"
+#include "support/define_override.h"
 
 #include <catch2/catch.hpp>
 
@@ -27,19 +28,6 @@ public:
 private:
   int& _nLive;
 };
-
-class CExpiryDaysOverride
-{
-public:
-  explicit CExpiryDaysOverride(int32_t nDays) : _nOld(NDefines::NDiplomacy::DIPLOMACY_REQUEST_EXPIRY_DAYS)
-  {
-    NDefines::NDiplomacy::DIPLOMACY_REQUEST_EXPIRY_DAYS = nDays;
-  }
-  ~CExpiryDaysOverride() { NDefines::NDiplomacy::DIPLOMACY_REQUEST_EXPIRY_DAYS = _nOld; }
-
-private:
-  int32_t _nOld;
-};
 } // namespace
 
 TEST_CASE("CDiplomaticAction: a request expires at the first hour of its last day", "[diplomacy]")
@@ -58,7 +46,7 @@ TEST_CASE("CDiplomaticAction: a request expires at the first hour of its last da
       {"1936.5.10.18", 0, "1936.5.10.1"},
   }));
   CAPTURE(Case.pszSent, Case.nDays);
-  const CExpiryDaysOverride Days(Case.nDays);
+  const CDefineOverride Days(NDefines::NDiplomacy::DIPLOMACY_REQUEST_EXPIRY_DAYS, Case.nDays);
   const CGameDate Sent{CString(Case.pszSent)};
   const CDiplomaticAction Action(CCountryTag(1), CCountryTag(2), Sent, CDiplomaticAction::ANSWER_NONE, -1, true);
   CHECK(Action.GetLastCommandDate() == Sent);

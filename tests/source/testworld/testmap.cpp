@@ -62,7 +62,7 @@ CTestMap::CTestMap(bool bBuildPixelRuns)
   BuildProvinces();
   BuildBitmaps();
   BuildNeighbours();
-  BuildStatesAndRegions();
+  BuildStateAndRegionTemplates();
   _Map.SetAdjacencyTablePath(AdjacencyTablePath());
   _Map.SetAdjacencyRulesPath(AdjacencyRulesPath());
   _Map.SetTerrainPath(TerrainPath());
@@ -105,7 +105,6 @@ uint16_t CTestMap::ProvinceAt(int32_t x, int32_t y)
 void CTestMap::BuildProvinces()
 {
   _Map.CreateProvinceTemplates(PROVINCE_COUNT);
-  _Provinces.push_back(std::make_unique<CProvince>(0, _Map.GetProvinceTemplate(0)));
   for (const SProvinceSpec& Spec : PROVINCES)
   {
     CProvinceTemplate& Template = _Map.AccessProvinceTemplate(Spec.nId);
@@ -113,7 +112,6 @@ void CTestMap::BuildProvinces()
     Template.SetTerrain(&_Terrain.FindByName(Spec.pszTerrain));
     Template.SetPosition(Spec.Position);
     Template.SetMapPoint({Spec.Position.x, Spec.Position.y + 1});
-    _Provinces.push_back(std::make_unique<CProvince>(Spec.nId, Template));
   }
   _Map.AccessProvinceTemplate(SEA).SetNavalNode(0);
   _Map.AccessProvinceTemplate(ISLAND).SetNavalNode(1);
@@ -150,7 +148,7 @@ void CTestMap::BuildNeighbours()
   Link(FAR_EAST, FAR_WEST);
 }
 
-void CTestMap::BuildStatesAndRegions()
+void CTestMap::BuildStateAndRegionTemplates()
 {
   const std::vector<std::vector<int32_t>> States = {{WEST, EAST}, {FAR_EAST, FAR_WEST}, {ODD}};
   for (const std::vector<int32_t>& Provinces : States)
@@ -158,7 +156,8 @@ void CTestMap::BuildStatesAndRegions()
     CStateTemplate* pTemplate = _StateTemplates.CreateStateTemplate();
     for (const int32_t nProvince : Provinces)
       pTemplate->AddProvince(nProvince);
-    _States.push_back(std::make_unique<CState>(pTemplate->GetId(), *pTemplate));
+    pTemplate->SetName(CString(("STATE_" + std::to_string(pTemplate->GetId())).c_str()));
+    pTemplate->SetManpower(1000);
   }
 
   const std::vector<std::vector<int32_t>> Regions = {{WEST, EAST, ISLAND}, {FAR_EAST, FAR_WEST}};
@@ -166,19 +165,9 @@ void CTestMap::BuildStatesAndRegions()
   {
     CStrategicRegionTemplate* pTemplate = _RegionTemplates.CreateTemplate();
     pTemplate->SetTerrainType(&_Terrain.FindByName("ocean"));
-    auto pRegion = std::make_unique<CStrategicRegion>(static_cast<int32_t>(_Regions.size()) + 1, *pTemplate);
     for (const int32_t nProvince : Provinces)
-    {
       pTemplate->AddProvince(nProvince);
-      pRegion->AddProvince(_Provinces[nProvince].get());
-    }
-    _Regions.push_back(std::move(pRegion));
   }
-  CQorArray<int32_t> InRange;
-  InRange.PushBack(2);
-  _Regions[0]->SetRange(0, InRange);
-  InRange[0] = 1;
-  _Regions[1]->SetRange(0, InRange);
 }
 
 std::string CTestMap::AdjacencyTableText()

@@ -1,9 +1,10 @@
 #pragma once
 // CTestMap: the small map the game's tests share, built in code through the
 // map's own set-up operations (what the map loader will do from the map
-// files), with the terrain, state and strategic region databases, the
-// provinces, states and regions made from them. The shared test world holds
-// one when it needs a map; a test may also make one alone.
+// files), with the terrain, state template and strategic region template
+// databases. The provinces, states and regions made from it belong to a game
+// state: the shared test world makes them (CTestWorld::WithTestMap). A test
+// of the map's geometry alone may make one by itself.
 //
 //   CTestMap TestMap;                        // map, databases, pixel pass run
 //   TestMap.Map().GetDistance(CTestMap::WEST, CTestMap::EAST);
@@ -31,9 +32,11 @@
 // Naval nodes: SEA 0, ISLAND 1, FAR_EAST 2; EAST's linked sea province is
 // the SEA. The matrix (row by row): 5 7 9 / 11 13 / 17.
 // Heights: the byte at (x, y) is x + 2y (height (x + 2y) x 0.1). Mask: x ^ y.
-// States: 1 = {WEST, EAST}, 2 = {FAR_EAST, FAR_WEST}, 3 = {ODD}.
-// Strategic regions: 1 = {WEST, EAST, ISLAND} (naval terrain ocean),
-// 2 = {FAR_EAST, FAR_WEST} (across the wrap), region 1's range 1 holding 2.
+// Terrains: 1 plains, 2 lakes, 3 ocean (worth value 0 each).
+// State templates: 1 = {WEST, EAST} "STATE_1", 2 = {FAR_EAST, FAR_WEST}
+// "STATE_2", 3 = {ODD} "STATE_3", each with 1,000 manpower.
+// Strategic region templates: 1 = {WEST, EAST, ISLAND} (naval terrain
+// ocean), 2 = {FAR_EAST, FAR_WEST} (across the wrap).
 //
 // Files (Files()): the adjacency table "map/adjacencies.csv" with its odd
 // rows (see AdjacencyTableText), the rules "map/adjacency_rules.txt", the
@@ -41,14 +44,10 @@
 // puts them on the virtual file system before it reads them.
 
 #include "map.h"
-#include "province.h"
-#include "state.h"
 #include "statetemplate.h"
-#include "strategicregion.h"
 #include "strategicregiontemplate.h"
 #include "terraintype.h"
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,10 +82,6 @@ public:
   CStateTemplateDatabase& StateTemplates() { return _StateTemplates; }
   CStrategicRegionTemplateDatabase& RegionTemplates() { return _RegionTemplates; }
 
-  CProvince& Province(int32_t nId) { return *_Provinces[nId]; }
-  CState& State(int32_t nId) { return *_States[nId - 1]; }
-  CStrategicRegion& Region(int32_t nIndex) { return *_Regions[nIndex - 1]; }
-
   static CVector2i Position(int32_t nProvince);
   // The province id of a pixel of the bitmap.
   static uint16_t ProvinceAt(int32_t x, int32_t y);
@@ -107,14 +102,11 @@ private:
   void BuildProvinces();
   void BuildBitmaps();
   void BuildNeighbours();
-  void BuildStatesAndRegions();
+  void BuildStateAndRegionTemplates();
 
   // Declared first: the map's templates point at terrain types.
   CTerrainDatabase _Terrain;
   CStateTemplateDatabase _StateTemplates;
   CStrategicRegionTemplateDatabase _RegionTemplates;
   CMap _Map;
-  std::vector<std::unique_ptr<CProvince>> _Provinces; // by id, 0 the null province
-  std::vector<std::unique_ptr<CState>> _States;
-  std::vector<std::unique_ptr<CStrategicRegion>> _Regions;
 };

@@ -1,9 +1,11 @@
 #include "source/testworld/testworld.h"
 
+#include "province.h"
+#include "source/testworld/testmap.h"
+#include "state.h"
 #include "strategicregion.h"
 
 #include "karvanelib/id.h"
-
 #include "qor_core/assert.h"
 #include "qor_core/thread/qor_thread.h"
 
@@ -22,28 +24,69 @@ CTestWorld::CTestWorld(const SSpec& Spec, std::unique_ptr<CGameState> pGameState
   for (const std::string& sTag : Spec.DynamicTags)
     _Database.AddDynamicTag(CString(sTag.c_str()));
   _pGameState->SetupCountries();
-  for (size_t i = 0; i < Spec.States.size(); ++i)
-  {
-    CState* pState = new CState(static_cast<int32_t>(i) + 1);
-    pState->SetName(CString(Spec.States[i].sName.c_str()));
-    if (!Spec.States[i].sOwner.empty())
-      pState->SetOwner(Tag(Spec.States[i].sOwner.c_str()));
-    _pGameState->AddState(pState);
-  }
-  for (int32_t nRegion = 1; nRegion <= Spec.nStrategicRegions; ++nRegion)
-    _pGameState->AddStrategicRegion(new CStrategicRegion(nRegion));
+  if (!Spec.bTestMap)
+    return;
+  _pTestMap = std::make_unique<CTestMap>();
+  _pGameState->SetupMap();
+  HandOutTestMapTerritory();
 }
+
+CTestWorld::~CTestWorld() = default;
 
 const CTestWorld::SSpec& CTestWorld::DefaultSpec()
 {
-  static const SSpec s_Spec{{"---", "GER", "ENG", "FRA", "ITA"},
-                            {"D01", "D02", "D03"},
-                            {{"STATE_1", "GER"}, {"STATE_2", "GER"}, {"STATE_3", "ENG"}},
-                            2};
+  static const SSpec s_Spec{{"---", "GER", "ENG", "FRA", "ITA"}, {"D01", "D02", "D03"}};
   return s_Spec;
 }
 
+CTestWorld::SSpec CTestWorld::WithTestMap()
+{
+  SSpec Spec = DefaultSpec();
+  Spec.bTestMap = true;
+  return Spec;
+}
+
+void CTestWorld::HandOutTestMapTerritory()
+{
+  const struct
+  {
+    int32_t nState;
+    const char* pszTag;
+  } Holders[] = {{1, "GER"}, {2, "FRA"}, {3, "ENG"}};
+  for (const auto& Holder : Holders)
+  {
+    CState& Held = State(Holder.nState);
+    const CCountryTag Owner = Tag(Holder.pszTag);
+    Held.SetOwner(Owner, true, true);
+    Held.SetController(Owner, true, true);
+    Held.AddCore(Owner);
+    Country(Holder.pszTag).SetCapital(Holder.nState, false);
+  }
+  for (const auto& Holder : Holders)
+    Country(Holder.pszTag).RecalculateNeighbours();
+
+  CQorArray<int32_t> InRange;
+  InRange.PushBack(2);
+  Region(1).SetRange(0, InRange);
+  InRange[0] = 1;
+  Region(2).SetRange(0, InRange);
+}
+
 CCountryTag CTestWorld::Tag(const char* pszTag) const { return CCountryTag::FromString(pszTag); }
+
+CCountry& CTestWorld::Country(const char* pszTag)
+{
+  CCountry* pCountry = Tag(pszTag).AccessCountry();
+  QOR_ASSERT_MSG(pCountry != nullptr, "the test world has no country of that tag");
+  return *pCountry;
+}
+
+CProvince& CTestWorld::Province(int32_t nId)
+{
+  CProvince* pProvince = _pGameState->GetProvince(nId);
+  QOR_ASSERT_MSG(pProvince != nullptr, "the test world has no province of that id");
+  return *pProvince;
+}
 
 CState& CTestWorld::State(int32_t nId)
 {
@@ -52,9 +95,9 @@ CState& CTestWorld::State(int32_t nId)
   return *pState;
 }
 
-CCountry& CTestWorld::Country(const char* pszTag)
+CStrategicRegion& CTestWorld::Region(int32_t nIndex)
 {
-  CCountry* pCountry = Tag(pszTag).AccessCountry();
-  QOR_ASSERT_MSG(pCountry != nullptr, "the test world has no country of that tag");
-  return *pCountry;
+  CStrategicRegion* pRegion = _pGameState->GetStrategicRegion(nIndex);
+  QOR_ASSERT_MSG(pRegion != nullptr, "the test world has no region of that index");
+  return *pRegion;
 }

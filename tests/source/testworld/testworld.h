@@ -8,6 +8,9 @@
 //   const CCountryTag Germany = World.Tag("GER");
 //   World.Country("D01").SetReservedDynamic(true);
 //
+//   CTestWorld Mapped(CTestWorld::WithTestMap()); // the same, on the test map
+//   Mapped.State(1).SetController(Mapped.Tag("FRA"), true, true);
+//
 // The default world (DefaultSpec):
 //
 //   index  tag   kind
@@ -16,24 +19,29 @@
 //   5..7   D01 D02 D03       slots for countries made during play
 //
 // with one country per entry, each linked as itself (link i leads to country
-// i), the game not started and the date at the game state's default, and
+// i), the game not started and the date at the game state's default.
 //
-//   state  name key  owner
-//   1      STATE_1   GER
-//   2      STATE_2   GER
-//   3      STATE_3   ENG
+// With the test map (WithTestMap, testmap.h) the game state also holds the
+// map's provinces, states and strategic regions (CGameState::SetupMap), and
+// the territory is handed out through the states' own setters:
 //
-// and the strategic regions 1 and 2. So far states hold their id, owner and
-// name key, and regions their index; provinces, templates and the links
-// between states and regions join the world with the map.
+//   state  name key  provinces            owner, controller, core, capital of
+//   1      STATE_1   WEST, EAST           GER
+//   2      STATE_2   FAR_EAST, FAR_WEST   FRA
+//   3      STATE_3   ODD                  ENG
 //
-// The world owns the country database and the game state, and makes both the
-// current instances: one world at a time, and no other database or game state
-// beside it, except a second machine's game state of a CTestNetwork
-// (testnetwork.h), which switches between the two. It also makes this
-// thread the main thread and starts the reference tables afresh (a new game:
-// generated ids are forgotten), so that tests can make characters, units
-// and other reference objects.
+// and every country's neighbour sets are built. Region 1's range 1 holds
+// region 2 and region 2's holds region 1. Without the test map the world has
+// no provinces, states or regions: a test may set up a map of its own
+// (testgraphmap.h) and call GameState().SetupMap().
+//
+// The world owns the country database, the game state and the test map, and
+// makes them the current instances: one world at a time, and no other
+// database, game state or map beside it, except a second machine's game
+// state of a CTestNetwork (testnetwork.h), which switches between the two.
+// It also makes this thread the main thread and starts the reference tables
+// afresh (a new game: generated ids are forgotten), so that tests can make
+// characters, units and other reference objects.
 // A test may hand the world a game state of a derived class (one that
 // records its phases and makes recording countries, testtick.h); the world
 // sets it up like its own.
@@ -49,44 +57,52 @@
 #include <string>
 #include <vector>
 
+class CProvince;
+class CStrategicRegion;
+class CTestMap;
+
 class CTestWorld
 {
 public:
-  struct SState
-  {
-    std::string sName;
-    std::string sOwner; // a tag text, or empty for no owner
-  };
-
   struct SSpec
   {
     std::vector<std::string> Tags;        // entry 0 first
     std::vector<std::string> DynamicTags; // after the tags
-    std::vector<SState> States;           // ids from 1
-    int32_t nStrategicRegions = 0;        // indices from 1
+    bool bTestMap = false;
   };
 
   CTestWorld();
   explicit CTestWorld(const SSpec& Spec);
   // pGameState: made by the test, no other game state beside it.
   CTestWorld(const SSpec& Spec, std::unique_ptr<CGameState> pGameState);
+  ~CTestWorld();
   CTestWorld(const CTestWorld&) = delete;
   CTestWorld& operator=(const CTestWorld&) = delete;
 
   static const SSpec& DefaultSpec();
+  // The default countries on the test map.
+  static SSpec WithTestMap();
 
   CCountryDataBase& Database() { return _Database; }
   CGameState& GameState() { return *_pGameState; }
+  // Only in a world with the test map.
+  CTestMap& TestMap() { return *_pTestMap; }
 
   // The tag of a text, as the game reads one (CCountryTag::FromString).
   CCountryTag Tag(const char* pszTag) const;
   // The country of a tag text; the text must name one.
   CCountry& Country(const char* pszTag);
-  // The state of an id; the world must have it.
+  // The game state's province, state and region; each must exist.
+  CProvince& Province(int32_t nId);
   CState& State(int32_t nId);
+  CStrategicRegion& Region(int32_t nIndex);
 
 private:
-  // Declared first: the game state is destroyed before the database it reads.
+  void HandOutTestMapTerritory();
+
+  // Declared in this order: the game state goes first, then the map it was
+  // made from, then the database it reads.
   CCountryDataBase _Database;
+  std::unique_ptr<CTestMap> _pTestMap;
   std::unique_ptr<CGameState> _pGameState;
 };
