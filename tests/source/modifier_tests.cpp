@@ -534,8 +534,8 @@ TEST_CASE_METHOD(SRegisteredFixture, "A modifier written under either key of a s
 {
   CModifier Modifier;
   CHECK(Modifier.GetToken() == TokenOf("none"));
-  Modifier.SetValue(GetModifierDefinitionIndex(TokenOf("max_commander_army_group_size")), CFixedPoint::FromRaw(2000));
-  Modifier.SetValue(GetModifierDefinitionIndex(TokenOf("max_army_group_size")), CFixedPoint::FromRaw(3000));
+  Modifier.SetValue(static_cast<ModifierType>(GetModifierDefinitionIndex(TokenOf("max_commander_army_group_size"))), CFixedPoint::FromRaw(2000));
+  Modifier.SetValue(static_cast<ModifierType>(GetModifierDefinitionIndex(TokenOf("max_army_group_size"))), CFixedPoint::FromRaw(3000));
   CHECK(Modifier.GetEntries().GetSize() == 1);
   CHECK(Modifier.GetValue(_MODIFIER_ARMY_LEADER_MAX_ARMY_GROUP_SIZE_) == CFixedPoint::FromRaw(3000));
 
