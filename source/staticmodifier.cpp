@@ -92,14 +92,14 @@ void CStaticModifierDatabase::AddNamedModifier(const CStaticModifier* pModifier)
 const CStaticModifier* CStaticModifierDatabase::GetSlot(int32_t nSlot) const
 {
   const bool bInRange = nSlot >= 0 && nSlot < NUM_SLOTS;
-  QOR_ASSERT(bInRange && "nSlot");
+  QOR_ASSERT_MSG(bInRange, "nSlot");
   return bInRange ? _aSlots[nSlot] : nullptr;
 }
 
 void CStaticModifierDatabase::SetSlot(int32_t nSlot, const CStaticModifier* pModifier)
 {
   const bool bInRange = nSlot >= 0 && nSlot < NUM_SLOTS;
-  QOR_ASSERT(bInRange && "nSlot");
+  QOR_ASSERT_MSG(bInRange, "nSlot");
   if (bInRange)
     _aSlots[nSlot] = pModifier;
 }

@@ -551,7 +551,7 @@ public:
     if (pLinePrefix != nullptr)
       sOutput += *pLinePrefix;
     const CString sName = Def.GetName();
-    QOR_ASSERT(sName != "" && "_Definitions[ Type ].GetName() != \"\"");
+    QOR_ASSERT_MSG(!sName.IsEmpty(), "_Definitions[ Type ].GetName() != \"\"");
     sOutput += sName + ": " +
                FormatDefinitionValue(static_cast<int32_t>(Type), Value, nMaxDecimals, bForcePlus, nInvertColours);
   }
@@ -569,6 +569,11 @@ public:
   // One member of a modifier block, by its key's token.
   void ReadMember(CReader& Reader, int32_t nToken)
   {
+    // A block where a plain value belongs is refused whole: converted, its
+    // statements would be read as this block's.
+    const bool bPlainValue = nToken == _name_ || nToken == _data_ || nToken == _custom_modifier_tooltip_;
+    if (bPlainValue && Reader.RefuseBlockValue())
+      return;
     switch (nToken)
     {
     case _name_:
