@@ -197,6 +197,8 @@ void CScriptedLocalisationDatabase::Load(CReader& Reader)
     }
     std::unique_ptr<CScriptedLocalization> pText = std::make_unique<CScriptedLocalization>();
     Reader.ReadObject(*pText);
+    if (!pText->IsComplete())
+      continue;
     if (pText->GetName().IsEmpty())
     {
       Reader.AddError("Scripted localisation without a name");

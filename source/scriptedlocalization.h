@@ -84,6 +84,9 @@ public:
 
   // "name" and "text" (see the file comment).
   void ReadMember(CReader& Reader, int32_t nToken) override;
+  // Marks the text complete: its block was read to its end.
+  void InitPostRead() override { _bComplete = true; }
+  bool IsComplete() const { return _bComplete; }
 
   // The key the scripted text yields in the scope, or the empty text.
   CString GetText(const CEventScope& Scope) const;
@@ -92,6 +95,7 @@ public:
 
 private:
   CString _sName;
+  bool _bComplete = false;
 };
 
 class CScriptedLocalisationDatabase : public TGameItemDatabase<CScriptedLocalisationDatabase>
@@ -101,8 +105,9 @@ public:
   ~CScriptedLocalisationDatabase();
 
   // Reads every top-level block of the reader's file as one scripted text;
-  // a block without a name is recorded ("Scripted localisation without a
-  // name") and dropped; a name given again replaces the earlier text.
+  // a block cut off by the end of the file is dropped, one without a name is
+  // recorded ("Scripted localisation without a name") and dropped; a name
+  // given again replaces the earlier text.
   void Load(CReader& Reader);
   // Takes the text over under its name (replacing one of the same name).
   void Add(CScriptedLocalization* pText);
