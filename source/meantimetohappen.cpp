@@ -27,7 +27,11 @@ CFixedPoint ReadWholeDays(CReader& Reader, int32_t nDaysPerUnit)
   // whole number the game turns into one.
   const int64_t nDays = static_cast<int64_t>(nValue) * nDaysPerUnit;
   const int64_t nMax = CFixedPoint::GetMaxInteger().ToInt();
-  return CFixedPoint::SafeFromInt(static_cast<int32_t>(nDays > nMax ? nMax : (nDays < -nMax ? -nMax : nDays)));
+  if (nDays >= nMax)
+    return CFixedPoint::GetMaxInteger();
+  if (nDays <= -nMax)
+    return CFixedPoint::GetMaxInteger().Negate();
+  return CFixedPoint::FromInt(static_cast<int32_t>(nDays));
 }
 } // namespace
 
@@ -98,7 +102,7 @@ void CMeanTimeToHappen::ReadMember(CReader& Reader, int32_t nToken)
     break;
   default:
     GetLogger()->CreateStream(__FILE__, __LINE__, LOG_ERROR_CATEGORY)
-        << "unknown command '" << CLexer::GetTokenText(nToken) << "' for MTTH in file " << Reader.GetFileName()
+        << "unknown command '" << Reader.GetLeft().GetString() << "' for MTTH in file " << Reader.GetFileName()
         << " line : " << Reader.GetLine() << "\n";
     Reader.SkipValue();
     break;
