@@ -117,6 +117,7 @@ public:
   CEventOption& AccessImmediate() { return _Immediate; }
   CMeanTimeToHappen& AccessMeanTimeToHappen() { return _MeanTimeToHappen; }
   const CQorArray<TScopedPtr<CEventOption>>& GetOptions() const { return _Options; }
+  CEventOption& AccessOption(int32_t nIndex) { return *_Options[nIndex]; }
   // A new option at the end, owned by the event.
   CEventOption& AddOption();
   void AddTitle(const CString& sKey, CAndTrigger* pCondition);
