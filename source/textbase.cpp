@@ -68,6 +68,41 @@ ScopeValueFormatterTable BuildScopeValueFormatters()
 // Filled before the program's entry, so that no thread builds it later.
 [[maybe_unused]] const ScopeValueFormatterTable& s_ScopeValueFormatters = GetScopeValueFormatters();
 
+// The brackets handled by the outermost expansion running on the thread.
+struct SExpansionBudget
+{
+  int32_t nOpen = 0;
+  int32_t nBrackets = 0;
+  bool bReported = false;
+};
+thread_local SExpansionBudget t_ExpansionBudget;
+
+class CExpansionBudgetScope
+{
+public:
+  CExpansionBudgetScope()
+  {
+    if (t_ExpansionBudget.nOpen++ == 0)
+      t_ExpansionBudget = SExpansionBudget{1, 0, false};
+  }
+  ~CExpansionBudgetScope() { --t_ExpansionBudget.nOpen; }
+  CExpansionBudgetScope(const CExpansionBudgetScope&) = delete;
+  CExpansionBudgetScope& operator=(const CExpansionBudgetScope&) = delete;
+
+  // False once the budget is spent (logged once per outermost expansion).
+  static bool TakeBracket(const CString& sText)
+  {
+    if (++t_ExpansionBudget.nBrackets <= MAX_TEXT_EXPANSION_BRACKETS)
+      return true;
+    if (!t_ExpansionBudget.bReported)
+    {
+      t_ExpansionBudget.bReported = true;
+      LogTextError(__FILE__, __LINE__, "Too many brackets in ProcessString. Key " + sText);
+    }
+    return false;
+  }
+};
+
 // Where a variable bracket's last segment names something.
 enum class EVariableTarget
 {
@@ -195,6 +230,7 @@ CString& CTextBase::ProcessString(CString& sOut, const CString& sText, int32_t n
   }
   if (nDepth <= 0 || bForceSave)
     SaveState();
+  const CExpansionBudgetScope Budget;
   // Built aside: the output may be the text itself.
   CString sResult;
   const char* pText = sText.c_str();
@@ -209,6 +245,11 @@ CString& CTextBase::ProcessString(CString& sOut, const CString& sText, int32_t n
       break;
     }
     sResult += CString(pPos, static_cast<int32_t>(pOpen - pPos));
+    if (!CExpansionBudgetScope::TakeBracket(sText))
+    {
+      sResult += CString(pOpen, static_cast<int32_t>(pEnd - pOpen));
+      break;
+    }
     const char* pClose = std::find(pOpen + 1, pEnd, ']');
     if (pClose == pEnd)
     {

@@ -34,8 +34,12 @@
 // property\"" and drops the text from the "[" on.
 //
 // Texts come from localisation and script files: any text is expanded
-// without reading outside it, and the work per text is bounded by its
-// length and the depth cap. Expansion runs on the calling thread and touches
+// without reading outside it. One outermost expansion (with all it expands
+// in turn on the thread) handles at most MAX_TEXT_EXPANSION_BRACKETS
+// brackets; from there on brackets are left as they are, once logged ("Too
+// many brackets in ProcessString. Key <text>"), so scripted texts that name
+// themselves several times cannot make the work grow exponentially with
+// the depth. Expansion runs on the calling thread and touches
 // only the text object, scopes on its stack and read-only tables.
 
 #include "qor_core/fixed.h"
@@ -49,6 +53,8 @@ class CEventScope;
 
 // The hard bound of nested expansion, whatever the define says.
 constexpr int32_t MAX_TEXT_EXPANSION_DEPTH = 32;
+// The most brackets one outermost expansion handles.
+constexpr int32_t MAX_TEXT_EXPANSION_BRACKETS = 4096;
 
 // One segment of a bracket: a slice of the text being expanded, not
 // terminated.

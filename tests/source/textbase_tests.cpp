@@ -131,7 +131,7 @@ TEST_CASE_METHOD(SExpansionDepth, "A long text with many brackets expands withou
   Scope.SetCountry(World.Tag("ITA"), true);
   std::string sText;
   std::string sExpected;
-  for (int32_t i = 0; i < 20000; ++i)
+  for (int32_t i = 0; i < MAX_TEXT_EXPANSION_BRACKETS; ++i)
   {
     sText += "[This.GetTag]-";
     sExpected += "ITA-";
@@ -163,6 +163,15 @@ TEST_CASE("Expansion stops at the define's depth, and at the hard cap whatever t
     const CDefineOverride<int32_t> Depth(NDefines::NGame::MAX_SCRIPTED_LOC_RECURSION, 3);
     CHECK(Expand(Scope, "[ping]") == "[pong]");
     CHECK(Log.Lines(LOG_ERROR_CATEGORY).size() == 1);
+  }
+  SECTION("a text naming itself twice ends at the bracket budget")
+  {
+    const CDefineOverride<int32_t> Depth(NDefines::NGame::MAX_SCRIPTED_LOC_RECURSION, 1000000000);
+    AddScriptedText(Database, "twice", "[twice][twice]");
+    const std::string sOut = Expand(Scope, "[twice]");
+    CHECK(sOut.size() < 16 * 1024 * 1024);
+    CHECK(Log.Lines(LOG_ERROR_CATEGORY).size() >= 1);
+    CHECK(Log.Lines(LOG_ERROR_CATEGORY).back() == "Too many brackets in ProcessString. Key [twice][twice]");
   }
   SECTION("a huge define still ends at the cap")
   {
