@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
   CEventScope State;
   State.SetState(3, true);
   State.SetFrom(&Country);
-  const CEventScope Empty;
+  CEventScope Empty;
   for (const CEventScope* pScope : {&Country, &State, &Empty})
   {
     const CString sOut = LocalizeInScope(*pScope, Text);
