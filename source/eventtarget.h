@@ -136,6 +136,7 @@ private:
   void ResolveCharacter(const CEventScope& Source, CEventScope& Result) const;
   void ResolveKeyword(const CEventScope& Source, CEventScope& Result) const;
   void ResolveSavedTarget(const CEventScope& Source, CEventScope& Result) const;
+  void ResolveNamedStep(CEventScope& Result) const;
 
   LexerToken _Token;
   TScopedPtr<CEventTarget> _pNext;

@@ -321,6 +321,9 @@ void CEventTarget::ResolveKeyword(const CEventScope& Source, CEventScope& Result
   }
   switch (_Token.GetType())
   {
+  case LEXER_TOKEN_NUMBER:
+    ResolveNamedStep(Result);
+    return;
   case _this_:
     return;
   case _from_:
@@ -368,6 +371,20 @@ void CEventTarget::ResolveKeyword(const CEventScope& Source, CEventScope& Result
     Result.SetValid(false);
     return;
   }
+}
+
+void CEventTarget::ResolveNamedStep(CEventScope& Result) const
+{
+  // The head of a chain that is no keyword ("GER.capital_scope"): a tag.
+  const CCountryTagReference Country{CString(_Token.GetString())};
+  if (Country.IsSet())
+  {
+    Result.SetCountry(Country.GetValue(), true);
+    return;
+  }
+  GetLogger()->CreateStream(__FILE__, __LINE__, LOG_KARVANE_ERROR)
+      << "Undefined event target: " << _Token.GetString();
+  Result.SetValid(false);
 }
 
 void CEventTarget::ResolveSavedTarget(const CEventScope& Source, CEventScope& Result) const

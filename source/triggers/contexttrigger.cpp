@@ -56,6 +56,11 @@ CContextTrigger::CContextTrigger(const LexerToken& Key) : _pTarget(new CEventTar
 
 CContextTrigger::~CContextTrigger() = default;
 
+const CEventTarget& CContextTrigger::GetTarget() const
+{
+  return *_pTarget;
+}
+
 bool CContextTrigger::Evaluate(const CEventScope& Scope) const
 {
   const CEventScope Resolved = _pTarget->Resolve(Scope);

@@ -39,7 +39,7 @@ public:
   // The text that names the target in the tooltip.
   CString GetScopeHeader(const CEventScope& Scope, const CEventScope& Resolved) const;
 
-  const CEventTarget& GetTarget() const { return *_pTarget; }
+  const CEventTarget& GetTarget() const;
 
 private:
   TScopedPtr<CEventTarget> _pTarget;
