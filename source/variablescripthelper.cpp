@@ -58,6 +58,11 @@ void CVariableOperationBase::ReadLocation(const CReader& Reader)
 }
 
 // Set to random ------------------------------------------------------------------------
+//
+// TakeSlotLast: every operation computes what it writes before it takes a
+// variable's slot. Computing (a draw, a script value, a score) may open the
+// thread's first temporary-variable frame, which empties the temporary store
+// and would leave a slot taken before it dangling.
 
 template <typename TResolver>
 CSetToRandomValue<TResolver>::CSetToRandomValue()
@@ -104,16 +109,18 @@ void CSetToRandomValue<TResolver>::Execute(const CEventScope& Scope) const
     LogBuilderError(__LINE__, "min is higher than max: %s", GetLocationText());
     return;
   }
-  int32_t& nSlot = TResolver::AccessValue(_Var, Scope);
+  // The slot is taken after the draw (see TakeSlotLast).
   const int64_t nDraw = GetScriptRandomValue(Scope).GetRaw();
+  int32_t nResult = 0;
   if (!_bInteger)
+    nResult = static_cast<int32_t>((static_cast<int64_t>(nMax) - nMin) * nDraw / 1000 + nMin);
+  else
   {
-    nSlot = static_cast<int32_t>((static_cast<int64_t>(nMax) - nMin) * nDraw / 1000 + nMin);
-    return;
+    const int64_t nLow = FloorRawToInt(nMin);
+    const int64_t nHigh = FloorRawToInt(nMax);
+    nResult = WholeRaw(nLow + (nHigh - nLow) * nDraw / 1000);
   }
-  const int64_t nLow = FloorRawToInt(nMin);
-  const int64_t nHigh = FloorRawToInt(nMax);
-  nSlot = WholeRaw(nLow + (nHigh - nLow) * nDraw / 1000);
+  TResolver::AccessValue(_Var, Scope) = nResult;
 }
 
 // Modulo ---------------------------------------------------------------------------------
@@ -136,6 +143,7 @@ bool CModuloVariable<TResolver>::ReadMember(CReader& Reader, int32_t nKey)
 template <typename TResolver>
 void CModuloVariable<TResolver>::Execute(const CEventScope& Scope) const
 {
+  const int32_t nDivisor = _Value.GetValue(Scope).ToIntRounded();
   int32_t& nSlot = TResolver::AccessValue(_Var, Scope);
   const int32_t nValue = FloorRawToInt(nSlot);
   if (nValue < 0)
@@ -143,7 +151,6 @@ void CModuloVariable<TResolver>::Execute(const CEventScope& Scope) const
     LogBuilderError(__LINE__, "value is negative %s\n", GetLocationText());
     return;
   }
-  const int32_t nDivisor = _Value.GetValue(Scope).ToIntRounded();
   if (nDivisor <= 0)
   {
     LogBuilderError(__LINE__, "modulo is not positive %s\n", GetLocationText());
@@ -188,9 +195,8 @@ void CGetHighestScoredCountry<TResolver>::Execute(const CEventScope& Scope) cons
 {
   if (_pScorer == nullptr)
     return;
-  int32_t& nSlot = TResolver::AccessValue(_Var, Scope);
   const CCountryTag Best = _pScorer->GetBestTarget(Scope);
-  nSlot = Best.GetLinkIndex() >= 1 ? ScopeValueFromTag(Best).GetRaw() : 0;
+  TResolver::AccessValue(_Var, Scope) = Best.GetLinkIndex() >= 1 ? ScopeValueFromTag(Best).GetRaw() : 0;
 }
 
 // Sorted scored countries ---------------------------------------------------------------

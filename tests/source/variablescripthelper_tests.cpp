@@ -190,3 +190,22 @@ TEST_CASE("A scorer ranks the test world's countries, each once, the last score 
   CHECK(World.Scorers.GetScorer(nullptr).GetNumEntries() == 0);
   CHECK(Capture.Count("pScorer") == 1);
 }
+
+TEST_CASE("Describing a temporary builder outside any run writes the variable it computed", "[variablescripthelper]")
+{
+  // The draw opens the thread's first frame, which empties the temporary
+  // store: a slot taken before it would be lost.
+  SBuilderWorld World;
+  CEffect Root;
+  NTriggerTest::ReadBlock(Root, "set_temp_variable_to_random = { var = described min = 1 max = 2 } "
+                                "modulo_temp_variable = { var = rest value = random }");
+  CEffectDataBase::GetInstance().ValidateAll();
+  for (int32_t i = 0; i < Root.GetSize(); ++i)
+  {
+    INFO(i);
+    GetCurrentVariables().Clear();
+    Root[i]->GetOwnDesc(World.Scope);
+    CHECK(GetCurrentVariables().Has(i == 0 ? "described" : "rest"));
+  }
+  CHECK(GetCurrentVariables().Get("rest", -1) == 0);
+}
