@@ -287,7 +287,9 @@ private:
   void ComputeTerrainValues();
   void ComputeSums();
   void ApplyClamps(bool bClampReliability);
-  // The steps of reading.
+  // The steps of reading; ReadBlockMember takes the keys whose value is a
+  // block.
+  bool ReadBlockMember(CReader& Reader, int32_t nToken);
   void ReadModules(CReader& Reader);
   void ReadParent(CReader& Reader);
   void ReadIdeas(CReader& Reader);

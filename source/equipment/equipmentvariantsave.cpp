@@ -95,6 +95,12 @@ void CEquipmentVariant::WriteModules(CWriter& Writer) const
 
 void CEquipmentVariant::ReadMember(CReader& Reader, int32_t nToken)
 {
+  if (ReadBlockMember(Reader, nToken))
+    return;
+  // Every other key of the block holds a plain value: a block there would
+  // swallow the statements after it.
+  if (nToken != _id_ && Reader.RefuseBlockValue())
+    return;
   switch (nToken)
   {
   case _name_:
@@ -112,9 +118,6 @@ void CEquipmentVariant::ReadMember(CReader& Reader, int32_t nToken)
     (nToken == _version_ ? _nVersion : _nMaxVersion) = static_cast<uint8_t>(nValue);
     return;
   }
-  case _parent_id_:
-    ReadParent(Reader);
-    return;
   case _obsolete_:
     Reader.ReadBool(_bObsolete);
     return;
@@ -148,26 +151,8 @@ void CEquipmentVariant::ReadMember(CReader& Reader, int32_t nToken)
   case _override_model_:
     Reader.ReadString(_sOverrideModel);
     return;
-  case _override_sprite_:
-    ReadIconEntry(Reader, _OverrideSprite);
-    return;
   case _role_icon_index_:
     Reader.ReadInt(_nRoleIconIndex);
-    return;
-  case _upgrades_:
-    // Over the type's own list, so that the upgrades the block lacks stay at 0.
-    {
-      CEquipmentUpgradesInstance Read;
-      Read.ReadMember(Reader, nToken);
-      _Upgrades.InitUpgrades(_pType->GetUpgrades());
-      _Upgrades.ApplyLevels(_Creator, Read, APPLY_UPGRADE_LEVELS_UNCHECKED, nullptr);
-    }
-    return;
-  case _modules_:
-    ReadModules(Reader);
-    return;
-  case _ideas_:
-    ReadIdeas(Reader);
     return;
   case _parent_:
   {
@@ -178,6 +163,36 @@ void CEquipmentVariant::ReadMember(CReader& Reader, int32_t nToken)
   }
   default:
     CReferenceObject::ReadMember(Reader, nToken);
+  }
+}
+
+bool CEquipmentVariant::ReadBlockMember(CReader& Reader, int32_t nToken)
+{
+  switch (nToken)
+  {
+  case _parent_id_:
+    ReadParent(Reader);
+    return true;
+  case _override_sprite_:
+    ReadIconEntry(Reader, _OverrideSprite);
+    return true;
+  case _upgrades_:
+  {
+    // Over the type's own list, so that the upgrades the block lacks stay at 0.
+    CEquipmentUpgradesInstance Read;
+    Read.ReadMember(Reader, nToken);
+    _Upgrades.InitUpgrades(_pType->GetUpgrades());
+    _Upgrades.ApplyLevels(_Creator, Read, APPLY_UPGRADE_LEVELS_UNCHECKED, nullptr);
+    return true;
+  }
+  case _modules_:
+    ReadModules(Reader);
+    return true;
+  case _ideas_:
+    ReadIdeas(Reader);
+    return true;
+  default:
+    return false;
   }
 }
 
