@@ -84,7 +84,7 @@ void CEquipmentGraphicPool::ReadMember(CReader& Reader, int32_t nToken)
   switch (nToken)
   {
   case _weight_:
-    if (!Reader.ReadFixedPoint(_Weight))
+    if (!Reader.RefuseBlockValue() && !Reader.ReadFixedPoint(_Weight))
       Reader.ReportMalformedToken();
     return;
   case _limit_:
