@@ -3,6 +3,7 @@
 #include "equipment/equipment.h"
 #include "equipment/equipmentdatabase.h"
 #include "equipment/equipmentmodule.h"
+#include "equipment/equipmentscript.h"
 #include "equipment/equipmentvariant.h"
 #include "gamelogcategories.h"
 
@@ -267,8 +268,14 @@ void CEquipmentVariant::ReadIdeas(CReader& Reader)
   {
     Reader.ReadNextToken();
     CString sIdea;
-    if (Reader.RefuseBlockValue() || !Reader.ReadString(sIdea) || sIdea.IsEmpty())
+    if (Reader.RefuseBlockValue() || !Reader.ReadString(sIdea))
       continue;
+    // Written back as bare words: anything else could not be read again.
+    if (!IsDefinitionName(sIdea))
+    {
+      Reader.ReportMalformedToken();
+      continue;
+    }
     bool bKnown = false;
     for (const CString& sHeld : _IdeaNames)
       bKnown |= sHeld == sIdea;

@@ -450,6 +450,7 @@ TEST_CASE("Malformed variant blocks are reported and reading goes on", "[equipme
       {"parent_id={ id=1 type=70 }", "Wrong equipment variant id!"},
       {"ideas=5 ", "Malformed token"},
       {"ideas={ {} idea_a }", "Malformed token"},
+      {"ideas={ \"two words\" idea_a }", "Malformed token"},
       {"upgrades={ { gun_up } }", ""},
       {"obsolete={ yes }", "Malformed token"},
       {"modules={ main_slot=gun_small main_slot=gun_big }", "Duplicate module assignment to slot \"main_slot\""},
