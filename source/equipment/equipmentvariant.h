@@ -226,6 +226,28 @@ public:
   int32_t GetModuleCount() const { return _Modules._Modules.GetSize(); }
   const CQorArray<int32_t>& GetForbiddenModuleCategories() const { return _ForbiddenModuleCategories; }
 
+  // Whether the module may go into the slot: the type's slot check (its
+  // explanation only with bExplain), then the module categories the slotted
+  // modules forbid ("EQUIPMENT_MODULE_CATEGORY_BLOCKED_BY") and those the
+  // module would forbid ("EQUIPMENT_MODULE_CATEGORY_WOULD_BLOCK"); pText may
+  // be null.
+  bool CanSlotModule(int32_t nSlot, const CEquipmentModule& Module, bool bExplain, CString* pText) const;
+  // Every slotted module may stay, no required slot is empty (listed under
+  // "REQUIRED_MODULE_EMPTY"), the count limits hold. Without a text the
+  // first failure answers.
+  bool IsModuleSetupValid(CString* pText) const;
+  // The design carried to another type: the modules the new type takes in
+  // slots of the same name, and with bFillDefaults its default modules in
+  // slots this design's type lacks.
+  static SModuleDesign GetModulesForType(const CEquipmentVariant& Variant, const CEquipmentType& NewType,
+                                         bool bFillDefaults);
+  // Same number of modules and, by slot, the same module in each slot both
+  // hold; otherwise every module matched by one of the other map's.
+  bool HasSameModules(const SModuleDesign& Modules, bool bBySlot) const;
+  uint32_t GetAllowedCategories() const;
+  // Not exactly forbidden, and within the allowed categories.
+  bool IsCategoryConsistent() const;
+
   // The unit-type bits of a design of the type with the modules.
   static uint32_t ComputeCategory(uint32_t nBits, const CEquipmentType* pType, const SModuleDesign& Modules);
   void RefreshCategory();
@@ -253,6 +275,13 @@ public:
 
   // The custom name, else the type's name for the display tag.
   CString GetName() const;
+  // The custom name, else the type's short name for the display tag.
+  CString GetShortName() const;
+  // The short name, and the type's short name in brackets when they differ.
+  CString GetNameWithType() const;
+  // The override sprite; with bUsePool and no sprite of its own, the graphic
+  // pool's icon for the type and creator, else the default icon entry.
+  CIconEntry GetIcon(bool bUsePool) const;
   // The name of version nVersion of this design's type.
   CString MakeVersionName(uint8_t nVersion) const;
   // The first variant before the second in the country's lists.
@@ -263,6 +292,8 @@ public:
   bool IsSameLineage(const CEquipmentVariant& Other) const;
   // Against a list: whether a better design of the lineage exists.
   void UpdateCanUpgradeVariant(const CQorArray<const CEquipmentVariant*>& Variants);
+  // Whether a newer type of the design's line is among the list's types.
+  void UpdateCanUpgradeType(const CQorArray<const CEquipmentVariant*>& Variants);
   // Whether a module of the list descends from a slotted one.
   void UpdateCanUpgradeModules(const CQorArray<const CEquipmentModule*>& Modules);
 

@@ -6,6 +6,9 @@
 
 #include "gamelogcategories.h"
 
+#include "karvanelib/localize.h"
+#include "qor_parser/lexer.h"
+
 #include "qor_core/assert.h"
 #include "qor_core/log.h"
 
@@ -204,5 +207,199 @@ bool CEquipmentVariant::SetUpgradeLevel(const CEquipmentUpgrade& Upgrade, uint8_
     return false;
   if (bRecalculate)
     RecalculateStats(bClamp);
+  return true;
+}
+
+// The designer's checks -------------------------------------------------------------
+
+namespace
+{
+void EndWithBlankLine(CString& sText)
+{
+  if (sText.IsEmpty())
+    return;
+  while (!sText.EndsWith("\n\n"))
+    sText += "\n";
+}
+
+CString LocalizedText(const CString& sKey)
+{
+  CString sText;
+  return Localize(sText, sKey.c_str());
+}
+
+bool Contains(const CQorArray<int32_t>& Values, int32_t nValue)
+{
+  return Values.FindIndex(nValue) >= 0;
+}
+} // namespace
+
+bool CEquipmentVariant::CanSlotModule(int32_t nSlot, const CEquipmentModule& Module, bool bExplain,
+                                      CString* pText) const
+{
+  const CEquipmentModuleSlot* pSlot = _pType->FindModuleSlot(nSlot);
+  if (pSlot == nullptr)
+    return false;
+  CString* pExplain = bExplain ? pText : nullptr;
+  bool bAllowed =
+      _pType->CheckModuleRequirements(_Modules, *pSlot, Module, MODULE_REQUIREMENT_DEPTH_DIRECT, pExplain);
+  if (Contains(_ForbiddenModuleCategories, Module.GetCategory()))
+  {
+    bAllowed = false;
+    if (pText != nullptr)
+    {
+      for (const SModuleDesign::SSlotModule& Pair : _Modules._Modules)
+      {
+        if (!Contains(Pair._pModule->GetForbiddenModuleCategories(), Module.GetCategory()))
+          continue;
+        CString sLine;
+        SLocalizeArg Args[2];
+        SLocalizeArg::SetText(Args[0], "CATEGORY", LocalizedText(CLexer::GetTokenText(Module.GetCategory())));
+        SLocalizeArg::SetText(Args[1], "BLOCKING", LocalizedText(Pair._pModule->GetName()));
+        EndWithBlankLine(*pText);
+        *pText += Localize(sLine, "EQUIPMENT_MODULE_CATEGORY_BLOCKED_BY", Args, 2);
+        break;
+      }
+    }
+  }
+  if (!bAllowed)
+    return false;
+  for (const SModuleDesign::SSlotModule& Pair : _Modules._Modules)
+  {
+    if (!Contains(Module.GetForbiddenModuleCategories(), Pair._pModule->GetCategory()))
+      continue;
+    if (pText != nullptr)
+    {
+      CString sLine;
+      EndWithBlankLine(*pText);
+      *pText += LocalizeWithStringArgument(sLine, "EQUIPMENT_MODULE_CATEGORY_WOULD_BLOCK", "BLOCK",
+                                           LocalizedText(Pair._pModule->GetName()));
+    }
+    return false;
+  }
+  return true;
+}
+
+bool CEquipmentVariant::IsModuleSetupValid(CString* pText) const
+{
+  bool bValid = true;
+  CQorArray<const CEquipmentModuleSlot*> EmptyRequired;
+  for (const CEquipmentModuleSlot& Slot : _pType->GetModuleSlots())
+  {
+    const CEquipmentModule* pModule = _Modules.FindModuleInSlot(Slot.GetNameToken());
+    if (pModule != nullptr)
+    {
+      if (!CanSlotModule(Slot.GetNameToken(), *pModule, true, pText))
+      {
+        if (pText == nullptr)
+          return false;
+        bValid = false;
+      }
+      continue;
+    }
+    if (!Slot.IsRequired())
+      continue;
+    if (pText == nullptr)
+      return false;
+    EmptyRequired.PushBack(&Slot);
+    bValid = false;
+  }
+  if (!EmptyRequired.IsEmpty())
+  {
+    EndWithBlankLine(*pText);
+    *pText += LocalizedText("REQUIRED_MODULE_EMPTY");
+    if (!pText->EndsWith("\n"))
+      *pText += "\n";
+    for (const CEquipmentModuleSlot* pSlot : EmptyRequired)
+      *pText += CString("   \x11H") + pSlot->GetTitle() + "\x11!\n";
+  }
+  if (!_pType->CheckDesignLimits(_Modules, pText))
+    bValid = false;
+  return bValid;
+}
+
+uint32_t CEquipmentVariant::GetAllowedCategories() const
+{
+  if (_pType->GetModuleSlots().IsEmpty())
+    return _pType->GetTypeFlags();
+  uint32_t nBits = _pType->GetFamily().GetTypeFlags();
+  for (const SModuleDesign::SSlotModule& Pair : _Modules._Modules)
+    nBits |= Pair._pModule->GetAllowedEquipmentTypes();
+  return ComputeCategory(nBits, _pType, _Modules);
+}
+
+bool CEquipmentVariant::IsCategoryConsistent() const
+{
+  if (IsCategoryExactlyForbidden(_nCategory, _Modules))
+    return false;
+  return (_nCategory & ~GetAllowedCategories()) == 0;
+}
+
+SModuleDesign CEquipmentVariant::GetModulesForType(const CEquipmentVariant& Variant, const CEquipmentType& NewType,
+                                                   bool bFillDefaults)
+{
+  SModuleDesign Modules;
+  for (const CEquipmentModuleSlot& Slot : NewType.GetModuleSlots())
+  {
+    const int32_t nSlot = Slot.GetNameToken();
+    const CEquipmentModule* pModule = Variant._Modules.FindModuleInSlot(nSlot);
+    if (pModule != nullptr)
+    {
+      if (NewType.CheckModuleRequirements(Variant._Modules, Slot, *pModule, MODULE_REQUIREMENT_DEPTH_DIRECT, nullptr))
+        Modules.SetModule(nSlot, pModule);
+      continue;
+    }
+    if (!bFillDefaults || Variant._pType->FindModuleSlot(nSlot) != nullptr)
+      continue;
+    const CEquipmentModule& Default = NewType.GetDefaultModule(Slot);
+    if (Default.IsValid())
+      Modules.SetModule(nSlot, &Default);
+  }
+  return Modules;
+}
+
+bool CEquipmentVariant::HasSameModules(const SModuleDesign& Modules, bool bBySlot) const
+{
+  const auto& Own = _Modules._Modules;
+  const auto& Other = Modules._Modules;
+  if (Own.GetSize() != Other.GetSize())
+    return false;
+  if (bBySlot)
+  {
+    int32_t nOwn = 0;
+    int32_t nOther = 0;
+    while (nOwn < Own.GetSize() && nOther < Other.GetSize())
+    {
+      if (Own[nOwn]._nSlot == Other[nOther]._nSlot)
+      {
+        if (Own[nOwn]._pModule != Other[nOther]._pModule)
+          return false;
+        ++nOwn;
+        ++nOther;
+      }
+      else if (Own[nOwn]._nSlot < Other[nOther]._nSlot)
+      {
+        return false;
+      }
+      else
+      {
+        ++nOther;
+      }
+    }
+    return true;
+  }
+  CQorArray<bool> Used;
+  Used.Resize(Other.GetSize());
+  for (bool& bUsed : Used)
+    bUsed = false;
+  for (const SModuleDesign::SSlotModule& Pair : Own)
+  {
+    bool bMatched = false;
+    for (int32_t i = 0; i < Other.GetSize() && !bMatched; ++i)
+      if (!Used[i] && Other[i]._pModule == Pair._pModule)
+        Used[i] = bMatched = true;
+    if (!bMatched)
+      return false;
+  }
   return true;
 }

@@ -3,6 +3,7 @@
 
 #include "countrylocalization.h"
 #include "equipment/equipment.h"
+#include "equipment/equipmentgraphicpool.h"
 #include "equipment/equipmentmodule.h"
 #include "equipment/equipmentvariant.h"
 
@@ -26,6 +27,29 @@ CString CEquipmentVariant::GetName() const
   if (!_sName.IsEmpty())
     return _sName;
   return LocalizeForCountry(GetCreatorForDisplay(), _pType->GetName());
+}
+
+CString CEquipmentVariant::GetShortName() const
+{
+  if (!_sName.IsEmpty())
+    return _sName;
+  return LocalizeShortForCountry(GetCreatorForDisplay(), _pType->GetName());
+}
+
+CString CEquipmentVariant::GetNameWithType() const
+{
+  const CString sName = GetShortName();
+  const CString sType = LocalizeShortForCountry(CCountryTag(), _pType->GetName());
+  if (sName == sType)
+    return sName;
+  return sName + " (" + sType + ")";
+}
+
+CIconEntry CEquipmentVariant::GetIcon(bool bUsePool) const
+{
+  if (bUsePool && !_OverrideSprite.IsSet() && _OverrideSprite.GetPathOrName().IsEmpty())
+    return GetPoolIconOrDefault(*_pType, _Creator);
+  return _OverrideSprite;
 }
 
 CString CEquipmentVariant::MakeVersionName(uint8_t nVersion) const
@@ -181,4 +205,25 @@ void CEquipmentVariant::UpdateCanUpgradeModules(const CQorArray<const CEquipment
         _bCanUpgradeModules = true;
         return;
       }
+}
+
+void CEquipmentVariant::UpdateCanUpgradeType(const CQorArray<const CEquipmentVariant*>& Variants)
+{
+  _bCanUpgradeType = false;
+  CQorArray<const CEquipmentType*> Seen;
+  for (const CEquipmentVariant* pVariant : Variants)
+  {
+    if (pVariant == nullptr || Seen.FindIndex(pVariant->_pType) >= 0)
+      continue;
+    const CEquipmentType& Type = *pVariant->_pType;
+    Seen.PushBack(&Type);
+    if (&Type == _pType)
+      continue;
+    if (IsConvertibleFrom(Type, *_pType) ||
+        (&Type.GetArchetype() == &_pType->GetArchetype() && Type.IsDescendantOf(*_pType)))
+    {
+      _bCanUpgradeType = true;
+      return;
+    }
+  }
 }

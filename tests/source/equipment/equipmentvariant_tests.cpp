@@ -493,3 +493,76 @@ TEST_CASE("Malformed variant blocks are reported and reading goes on", "[equipme
     CHECK(Read.GetModuleCount() == 1);
   }
 }
+
+TEST_CASE("The designer's checks explain blocked categories and empty required slots", "[equipment][variant]")
+{
+  SVariantWorld World;
+  const int32_t nRadio = Token("radio_slot");
+
+  SECTION("a category a slotted module forbids is blocked by that module")
+  {
+    auto pTank = World.Design("tank", "GER", {{"main_slot", "gun_small"}, {"radio_slot", "radio"}});
+    CString sText("earlier");
+    CHECK_FALSE(pTank->CanSlotModule(nRadio, World.Module("flamer"), true, &sText));
+    CHECK(sText.GetStdString().rfind("earlier\n\nEQUIPMENT_MODULE_CATEGORY_BLOCKED_BY", 0) == 0);
+    CHECK(pTank->CanSlotModule(Token("side_slot"), World.Module("gun_big"), true, nullptr));
+  }
+
+  SECTION("a module that would forbid the category of one already slotted")
+  {
+    auto pTank = World.Design("tank", "GER", {{"main_slot", "gun_small"}, {"radio_slot", "flamer"}});
+    CString sText;
+    CHECK_FALSE(pTank->CanSlotModule(nRadio, World.Module("radio"), true, &sText));
+    CHECK(sText == "EQUIPMENT_MODULE_CATEGORY_WOULD_BLOCK");
+    CHECK(pTank->IsModuleSetupValid(nullptr));
+  }
+
+  SECTION("two empty required slots: one heading, one line each in slot order")
+  {
+    auto pHull = World.Design("hull", "GER");
+    CHECK_FALSE(pHull->IsModuleSetupValid(nullptr));
+    CString sText;
+    CHECK_FALSE(pHull->IsModuleSetupValid(&sText));
+    CHECK(sText == "REQUIRED_MODULE_EMPTY\n   \x11Ha_slot\x11!\n   \x11Hb_slot\x11!\n");
+    pHull->SetModule(Token("a_slot"), &World.Module("gun_small"));
+    pHull->SetModule(Token("b_slot"), &World.Module("gun_small"));
+    CHECK(pHull->IsModuleSetupValid(nullptr));
+  }
+}
+
+TEST_CASE("Module maps compare by slot or by module, and carry over to another type", "[equipment][variant]")
+{
+  SVariantWorld World;
+  auto pTank = World.Design("tank", "GER", {{"main_slot", "gun_small"}, {"side_slot", "gun_big"}});
+  SModuleDesign Same;
+  Same.SetModule(Token("main_slot"), &World.Module("gun_small"));
+  Same.SetModule(Token("side_slot"), &World.Module("gun_big"));
+  SModuleDesign Swapped;
+  Swapped.SetModule(Token("main_slot"), &World.Module("gun_big"));
+  Swapped.SetModule(Token("side_slot"), &World.Module("gun_small"));
+  SModuleDesign Fewer;
+  Fewer.SetModule(Token("main_slot"), &World.Module("gun_small"));
+  CHECK(pTank->HasSameModules(Same, true));
+  CHECK_FALSE(pTank->HasSameModules(Swapped, true));
+  CHECK(pTank->HasSameModules(Swapped, false));
+  CHECK_FALSE(pTank->HasSameModules(Fewer, false));
+
+  const SModuleDesign Carried = CEquipmentVariant::GetModulesForType(*pTank, World.Type("tank_2"), true);
+  CHECK(Carried.FindModuleInSlot(Token("main_slot")) == &World.Module("gun_small"));
+  CHECK(Carried.FindModuleInSlot(Token("side_slot")) == &World.Module("gun_big"));
+  CHECK(CEquipmentVariant::GetModulesForType(*pTank, World.Type("plane"), true)._Modules.IsEmpty());
+}
+
+TEST_CASE("Short names, names with the type and icons", "[equipment][variant]")
+{
+  SVariantWorld World;
+  auto pTank = World.Design("tank", "GER");
+  CHECK(pTank->GetNameWithType() == pTank->GetShortName());
+  pTank->SetCustomName("Tiger");
+  CHECK(pTank->GetShortName() == "Tiger");
+  CHECK(pTank->GetNameWithType() == "Tiger (Tank)");
+  // Without pools or a sprite of its own the default icon entry.
+  CHECK(pTank->GetIcon(true).GetPathOrName().IsEmpty());
+  pTank->SetOverrideSprite(CIconEntry::FromSprite("GFX_tiger", false));
+  CHECK(pTank->GetIcon(true).GetPathOrName() == "GFX_tiger");
+}

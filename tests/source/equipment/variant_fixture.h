@@ -8,6 +8,7 @@
 //                slots main_slot (required: tank_gun), radio_slot
 //                (tank_radio, tank_flame), side_slot (tank_gun)
 //   tank_2       a descendant of tank, same slots
+//   hull         archetype, armor; two required slots a_slot and b_slot (tank_gun)
 //   plane        archetype, fighter; slot bomb_slot (plane_bomb, plane_torpedo)
 //
 //   modules      gun_small (tank_gun: +2 soft attack, +1 build cost, 10 manpower)
@@ -65,6 +66,15 @@ equipments = {
     }
   }
   tank_2 = { archetype = tank parent = tank module_slots = inherit }
+  hull = {
+    is_archetype = yes
+    interface_category = land
+    type = armor
+    module_slots = {
+      a_slot = { required = yes allowed_module_categories = { tank_gun } }
+      b_slot = { required = yes allowed_module_categories = { tank_gun } }
+    }
+  }
   plane = {
     is_archetype = yes
     interface_category = air
