@@ -570,6 +570,14 @@ public:
   const CQorArray<CEquipmentVariant*>& GetEquipmentVariants() const { return _EquipmentVariants; }
   // Destroys every design and starts the id numbers at 1 again.
   void DestroyEquipmentVariants();
+  // The save's "equipments" block: every design under its type's key, in
+  // registration order (a parent always before the designs derived from it).
+  // Reading makes a design per statement and registers it with its creator;
+  // a key that names no type is reported and skipped. The counter of design
+  // numbers is the save's "equipment_variant_index"
+  // (Get/SetNextEquipmentVariantNumber).
+  void WriteEquipmentVariants(CWriter& Writer);
+  void ReadEquipmentVariants(CReader& Reader);
   // Keeps, in order, the units of other kinds (selectable.h).
   void RemovePlayerUnitsOf(int32_t nKind);
 

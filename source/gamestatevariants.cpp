@@ -2,9 +2,14 @@
 
 #include "country.h"
 #include "equipment/equipment.h"
+#include "equipment/equipmentdatabase.h"
 #include "equipment/equipmentvariant.h"
 #include "gamestate.h"
 #include "production/productionstatus.h"
+
+#include "qor_parser/reader.h"
+#include "qor_parser/writer.h"
+#include "tavo_tokens.h"
 
 CEquipmentVariant* CGameState::CreateEquipmentVariant(const CEquipmentType& Type, CCountryTag Owner)
 {
@@ -70,4 +75,42 @@ void CGameState::DestroyEquipmentVariants()
       pCountry->GetProductionStatus()->Reset();
   _EquipmentVariants.DeleteAll();
   SetNextEquipmentVariantNumber(1);
+}
+
+void CGameState::WriteEquipmentVariants(CWriter& Writer)
+{
+  Writer.WriteIndentedKey(_equipments_);
+  Writer.BeginBlock();
+  for (CEquipmentVariant* pVariant : _EquipmentVariants)
+    Writer.WriteObject(pVariant->GetToken(), *pVariant);
+  Writer.EndBlock();
+}
+
+void CGameState::ReadEquipmentVariants(CReader& Reader)
+{
+  if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
+  {
+    Reader.ErrorAndSkipValue("Expected start of block");
+    return;
+  }
+  CReaderBlockScope Nesting(Reader);
+  if (!Nesting.IsEntered())
+    return;
+  while (Reader.NextInBlock())
+  {
+    if (!Reader.ReadStatement(false))
+      continue;
+    const CString sType(Reader.GetLeft().GetString());
+    const CEquipmentType* pType =
+        CEquipmentDatabase::HasInstance() ? &CEquipmentDatabase::GetInstance().FindType(sType) : nullptr;
+    if (pType == nullptr || !pType->IsValid() || Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
+    {
+      Reader.ErrorAndSkipValue("Invalid equipment variant");
+      continue;
+    }
+    auto* pVariant = new CEquipmentVariant(pType);
+    Reader.ReadObject(*pVariant);
+    RegisterEquipmentVariant(pVariant, pVariant->GetCreator(), pVariant->IsAutoUpgraded(), pVariant->IsHighlighted(),
+                             true);
+  }
 }

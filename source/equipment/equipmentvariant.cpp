@@ -137,17 +137,17 @@ const CEquipmentVariant* CEquipmentVariant::GetBaseVariant(const CEquipmentVaria
   const CEquipmentVariant* pBase = nullptr;
   if (!Variant._Origin.IsValid())
   {
-    pBase = &Variant;
-    while (pBase->_pParent != nullptr)
-      pBase = pBase->_pParent;
+    pBase = &Variant.GetRoot();
   }
   else
   {
     // The first licensed copy of the receiver's lineage; a chain of copies
     // ends in the licensor's own design, which is not part of it.
     pBase = &Variant;
-    for (const CEquipmentVariant* pStep = Variant._pParent; pStep != nullptr && pStep->_Origin.IsValid();
-         pStep = pStep->_pParent)
+    int32_t nSteps = 0;
+    for (const CEquipmentVariant* pStep = Variant._pParent;
+         pStep != nullptr && pStep->_Origin.IsValid() && nSteps < MAX_VARIANT_LINEAGE_STEPS;
+         pStep = pStep->_pParent, ++nSteps)
       pBase = pStep;
   }
   QOR_ASSERT_MSG(pBase != nullptr, "pBaseVariant && \"Unexpected null base variant\"");

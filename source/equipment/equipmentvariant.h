@@ -71,6 +71,9 @@ class CEquipmentType;
 struct SMissionStatCollector;
 struct SNavalStrikeCategory;
 
+// The longest parent chain a lineage walk follows.
+constexpr int32_t MAX_VARIANT_LINEAGE_STEPS = 1024;
+
 // The id type of every variant.
 constexpr int32_t EQUIPMENT_VARIANT_ID_TYPE = 70;
 

@@ -227,11 +227,6 @@ CString LocalizedText(const CString& sKey)
   CString sText;
   return Localize(sText, sKey.c_str());
 }
-
-bool Contains(const CQorArray<int32_t>& Values, int32_t nValue)
-{
-  return Values.FindIndex(nValue) >= 0;
-}
 } // namespace
 
 bool CEquipmentVariant::CanSlotModule(int32_t nSlot, const CEquipmentModule& Module, bool bExplain,
@@ -243,14 +238,14 @@ bool CEquipmentVariant::CanSlotModule(int32_t nSlot, const CEquipmentModule& Mod
   CString* pExplain = bExplain ? pText : nullptr;
   bool bAllowed =
       _pType->CheckModuleRequirements(_Modules, *pSlot, Module, MODULE_REQUIREMENT_DEPTH_DIRECT, pExplain);
-  if (Contains(_ForbiddenModuleCategories, Module.GetCategory()))
+  if (_ForbiddenModuleCategories.FindIndex(Module.GetCategory()) >= 0)
   {
     bAllowed = false;
     if (pText != nullptr)
     {
       for (const SModuleDesign::SSlotModule& Pair : _Modules._Modules)
       {
-        if (!Contains(Pair._pModule->GetForbiddenModuleCategories(), Module.GetCategory()))
+        if (Pair._pModule->GetForbiddenModuleCategories().FindIndex(Module.GetCategory()) < 0)
           continue;
         CString sLine;
         SLocalizeArg Args[2];
@@ -266,7 +261,7 @@ bool CEquipmentVariant::CanSlotModule(int32_t nSlot, const CEquipmentModule& Mod
     return false;
   for (const SModuleDesign::SSlotModule& Pair : _Modules._Modules)
   {
-    if (!Contains(Module.GetForbiddenModuleCategories(), Pair._pModule->GetCategory()))
+    if (Module.GetForbiddenModuleCategories().FindIndex(Pair._pModule->GetCategory()) < 0)
       continue;
     if (pText != nullptr)
     {

@@ -135,8 +135,10 @@ bool CEquipmentVariant::IsEquallyAdvanced(const CEquipmentVariant* pA, const CEq
 
 const CEquipmentVariant& CEquipmentVariant::GetRoot() const
 {
+  // Parents are made before their children, so a chain ends; the bound
+  // keeps a chain built wrongly from hanging the game.
   const CEquipmentVariant* pRoot = this;
-  while (pRoot->_pParent != nullptr)
+  for (int32_t nSteps = 0; pRoot->_pParent != nullptr && nSteps < MAX_VARIANT_LINEAGE_STEPS; ++nSteps)
     pRoot = pRoot->_pParent;
   return *pRoot;
 }

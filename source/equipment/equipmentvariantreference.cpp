@@ -32,11 +32,6 @@ CString DescribeVersion(const CEquipmentVariantReference& Reference, bool bSelec
     return CString(" (selecting latest version)");
   return " version " + CString::FromInt(Reference.GetVersion());
 }
-
-CString TagText(CCountryTag Tag)
-{
-  return Tag.IsValid() ? Tag.GetTagText() : CString();
-}
 } // namespace
 
 CEquipmentVariantReference::~CEquipmentVariantReference() = default;
@@ -123,10 +118,11 @@ CEquipmentVariant* ResolveVariantReference(const CEquipmentVariantReference& Ref
   if (pType != nullptr && Reference.IsCreateIfMissing())
     return pGameState->CreateEquipmentVariant(*pType, Owner);
 
+  const CString sCreator = Creator.IsValid() ? Creator.GetTagText() : CString();
   LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_ERROR_CATEGORY), "%s",
-               ("Country \"" + TagText(Owner) + "\" does not have any equipment variant for type \"" +
+               ("Country \"" + Owner.GetTagText() + "\" does not have any equipment variant for type \"" +
                 (pType != nullptr ? pType->GetName() : CString()) + "\"" + DescribeVersion(Reference, bSelectLatest) +
-                " created by \"" + TagText(Creator) + "\".")
+                " created by \"" + sCreator + "\".")
                    .c_str());
   return nullptr;
 }

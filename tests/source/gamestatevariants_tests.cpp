@@ -5,6 +5,7 @@
 #include "production/productionstatus.h"
 
 #include "equipment/variant_fixture.h"
+#include "qor_parser/script_roundtrip.h"
 
 #include <catch2/catch.hpp>
 
@@ -77,4 +78,52 @@ TEST_CASE("The game state keeps every design, files it with its owner and finds 
     CHECK(German.GetEquipmentVariants().IsEmpty());
     CHECK(GetNextEquipmentVariantNumber() == 1);
   }
+}
+
+TEST_CASE("The game state's designs round trip through its equipments block", "[gamestate][variant]")
+{
+  std::string sSaved;
+  int32_t nNextNumber = 0;
+  {
+    SVariantWorld World;
+    CGameState& GameState = World.Countries.GameState();
+    CEquipmentVariant* pRoot = GameState.CreateEquipmentVariant(World.Type("tank"), World.Tag("GER"));
+    pRoot->SetModuleAndRefresh(Token("main_slot"), &World.Module("gun_big"), true, true);
+    std::unique_ptr<CEquipmentVariant> pCopy(CEquipmentVariant::CreateLicensedCopy(*pRoot, World.Tag("FRA")));
+    pCopy->CreateWithNewId();
+    GameState.RegisterEquipmentVariant(pCopy.release(), World.Tag("FRA"), false, false, true);
+    GameState.CreateEquipmentVariant(World.Type("plane"), World.Tag("ITA"));
+    sSaved = NScriptRoundTrip::WriteScript(NScriptRoundTrip::EForm::Text,
+                                           [&](CWriter& Writer) { GameState.WriteEquipmentVariants(Writer); });
+    nNextNumber = GetNextEquipmentVariantNumber();
+  }
+  CHECK(sSaved.find("tank={") < sSaved.find("plane={"));
+
+  SVariantWorld World;
+  CGameState& GameState = World.Countries.GameState();
+  SetNextEquipmentVariantNumber(nNextNumber);
+  // A key that names no type is skipped.
+  const std::string sInput = "equipments={ no_type={ creator=\"GER\" } " + sSaved.substr(sSaved.find('{') + 1);
+  {
+    CAssertCapture Capture;
+    NScriptRoundTrip::CScriptInput Input(NScriptRoundTrip::EForm::Text, sInput, "save.txt");
+    REQUIRE(Input.Reader().ReadStatement(false));
+    GameState.ReadEquipmentVariants(Input.Reader());
+    std::vector<std::string> Reports;
+    for (const SCapturedAssertion& Assertion : Capture.All())
+      Reports.push_back(Assertion.sText);
+    for (const SReaderError& Error : Input.Reader().GetErrors())
+      Reports.push_back(Error.GetText().GetStdString());
+    CHECK(Mentions(Reports, "Invalid equipment variant"));
+  }
+  const CQorArray<CEquipmentVariant*>& Read = GameState.GetEquipmentVariants();
+  REQUIRE(Read.GetSize() == 3);
+  CHECK(Read[0]->GetId() == CID(EQUIPMENT_VARIANT_ID_TYPE, 1));
+  CHECK(Read[0]->GetModuleInSlot(Token("main_slot")) == &World.Module("gun_big"));
+  CHECK(Read[1]->GetParent() == Read[0]);
+  CHECK(Read[1]->GetOrigin() == World.Tag("GER"));
+  CHECK(Read[1]->GetCreator() == World.Tag("FRA"));
+  CHECK(&Read[2]->GetType() == &World.Type("plane"));
+  CHECK(World.Countries.Country("FRA").GetProductionStatus()->GetEquipmentVariants().GetSize() == 1);
+  CHECK(GetNextEquipmentVariantNumber() == nNextNumber);
 }
