@@ -48,6 +48,7 @@
 //
 // Main thread only (reference objects); the id counter is not locked.
 
+#include "air/airmission.h"
 #include "countrytag.h"
 #include "equipment/equipment_upgrade_instance.h"
 #include "equipment/moduledesign.h"
@@ -80,11 +81,6 @@ constexpr int32_t EQUIPMENT_VARIANT_ID_TYPE = 70;
 // Unit-type bits of the designs that fly missions (their stats are kept per
 // mission too).
 constexpr uint32_t EQUIPMENT_MISSION_PLANES = 0x26FC00;
-// Air-mission bits read by the stat computation.
-constexpr uint32_t AIR_MISSION_NAVAL_BOMBER = 0x10;
-constexpr uint32_t AIR_MISSION_PORT_STRIKE = 0x100;
-constexpr uint32_t AIR_MISSION_NAVAL_MINES_PLANTING = 0x1000;
-constexpr uint32_t AIR_MISSION_NAVAL_MINES_SWEEPING = 0x2000;
 
 // The next free variant number (starts at 1; a new game resets it). The game
 // state stores it in saves under "equipment_variant_index".
@@ -261,6 +257,17 @@ public:
   bool ChangeType(const CEquipmentType& NewType, bool bForce, const CEquipmentUpgradesInstance& Upgrades,
                   const SModuleDesign& Modules);
   bool ChangeTypeKeepingDesign(const CEquipmentType& NewType, bool bForce);
+  // For the own type: the upgrades and modules replaced, always true; for
+  // another type ChangeType.
+  bool ApplyDesign(const CEquipmentType& NewType, bool bForce, const CEquipmentUpgradesInstance& Upgrades,
+                   const SModuleDesign& Modules);
+  // Each slotted module gives way to the first available module descending
+  // from it (the creator's available modules, production status); a slot
+  // that cannot take it is logged.
+  void ReplaceAncestorModules(const CQorArray<const CEquipmentModule*>& Available, bool bRecalculate, bool bClamp);
+  // Some upgrade can still be raised a level by the creator.
+  bool CanImproveUpgrades() const;
+  bool CanBeProducedFor(CCountryTag Country) const;
   // Same object, or the same upgrades and levels in order.
   bool HasSameUpgrades(const CEquipmentUpgradesInstance& Upgrades) const;
   // Takes the levels of the upgrades the variant holds; "Unable to set all

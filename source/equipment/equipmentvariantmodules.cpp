@@ -398,3 +398,64 @@ bool CEquipmentVariant::HasSameModules(const SModuleDesign& Modules, bool bBySlo
   }
   return true;
 }
+
+bool CEquipmentVariant::ApplyDesign(const CEquipmentType& NewType, bool bForce,
+                                    const CEquipmentUpgradesInstance& Upgrades, const SModuleDesign& Modules)
+{
+  if (&NewType != _pType)
+    return ChangeType(NewType, bForce, Upgrades, Modules);
+  SetUpgrades(Upgrades, false, false);
+  _Modules._Modules.Clear();
+  for (const SModuleDesign::SSlotModule& Pair : Modules._Modules)
+    SetModule(Pair._nSlot, Pair._pModule);
+  RefreshCategory();
+  RecalculateStats(true);
+  return true;
+}
+
+void CEquipmentVariant::ReplaceAncestorModules(const CQorArray<const CEquipmentModule*>& Available, bool bRecalculate,
+                                               bool bClamp)
+{
+  bool bChanged = false;
+  // A copy: replacing edits the map being walked.
+  const SModuleDesign Slotted = _Modules;
+  for (const SModuleDesign::SSlotModule& Pair : Slotted._Modules)
+  {
+    const CEquipmentModule* pReplacement = nullptr;
+    for (const CEquipmentModule* pCandidate : Available)
+      if (pReplacement == nullptr && pCandidate != nullptr && pCandidate->HasAncestor(*Pair._pModule))
+        pReplacement = pCandidate;
+    if (pReplacement == nullptr)
+      continue;
+    const CEquipmentModuleSlot* pSlot = _pType->FindModuleSlot(Pair._nSlot);
+    if (pSlot != nullptr &&
+        _pType->CheckModuleRequirements(_Modules, *pSlot, *Pair._pModule, MODULE_REQUIREMENT_DEPTH_DIRECT, nullptr) &&
+        SetModule(Pair._nSlot, pReplacement))
+    {
+      bChanged = true;
+      continue;
+    }
+    LogFormatted(SLogLocation(__FILE__, __LINE__, LOG_ERROR_CATEGORY), "%s",
+                 ("Failed to replace slotted ancestor module \"" + LocalizedText(Pair._pModule->GetName()) +
+                  "\" with descendant \"" + LocalizedText(pReplacement->GetName()) + "\" on \"" + GetName() +
+                  "\" (" + _pType->GetName() + ", version " + CString::FromInt(_nVersion) + ", creator " +
+                  (_Creator.IsValid() ? _Creator.GetTagText() : CString()) +
+                  "). All modules of a lineage is assumed to be able to use the same slot.")
+                     .c_str());
+  }
+  if (bChanged && bRecalculate)
+  {
+    RefreshCategory();
+    RecalculateStats(bClamp);
+  }
+}
+
+bool CEquipmentVariant::CanImproveUpgrades() const
+{
+  return _Upgrades.CanIncreaseAny(_Creator);
+}
+
+bool CEquipmentVariant::CanBeProducedFor(CCountryTag Country) const
+{
+  return _pType->IsValid() && _pType->CanBeProduced(Country);
+}

@@ -27,6 +27,8 @@ public:
   CProductionStatus(const CProductionStatus&) = delete;
   CProductionStatus& operator=(const CProductionStatus&) = delete;
 
+  CCountry& GetCountry() const { return _Country; }
+
   // Designs ------------------------------------------------------------------
 
   // Listed once, in registration order; not owned.

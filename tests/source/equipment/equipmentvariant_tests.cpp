@@ -267,6 +267,16 @@ TEST_CASE("Changing the type keeps the design where the new type takes it", "[eq
   CHECK(pTank->GetModuleInSlot(Token("radio_slot")) == &World.Module("radio"));
   CHECK(pTank->GetStat(STAT_ARMY_SOFT_ATTACK).GetRaw() == nSoftAttack);
 
+  SECTION("applying a design to the own type replaces upgrades and modules")
+  {
+    SModuleDesign Big;
+    Big.SetModule(Token("main_slot"), &World.Module("gun_big"));
+    const CEquipmentUpgradesInstance NoUpgrades;
+    CHECK(pTank->ApplyDesign(World.Type("tank_2"), false, NoUpgrades, Big));
+    CHECK(pTank->GetModuleCount() == 1);
+    CHECK(pTank->GetStat(STAT_ARMY_SOFT_ATTACK).GetRaw() == 5000);
+  }
+
   SECTION("a required slot without a module fails unless forced")
   {
     SModuleDesign RadioOnly;
@@ -355,6 +365,12 @@ TEST_CASE("Upgrade hints: a better design of the lineage and a descendant module
   CHECK(pOld->CanUpgradeModules());
   pOld->UpdateCanUpgradeModules(List<CEquipmentModule>({&World.Module("radio")}));
   CHECK_FALSE(pOld->CanUpgradeModules());
+
+  // Taking the hint: the descendant replaces its ancestor and the stats follow.
+  pOld->ReplaceAncestorModules(List<CEquipmentModule>({&World.Module("radio"), &World.Module("gun_big")}), true, true);
+  CHECK(pOld->GetModuleInSlot(Token("main_slot")) == &World.Module("gun_big"));
+  CHECK(pOld->GetStat(STAT_ARMY_SOFT_ATTACK).GetRaw() == 4000);
+  CHECK(pOld->CanImproveUpgrades());
 }
 
 TEST_CASE("A variant's save block round trips in text and binary", "[equipment][variant]")
