@@ -29,7 +29,9 @@
 //   equipmentvariantmodules.cpp   modules, unit-type bits, type changes
 //   equipmentvariantcost.cpp      production cost, factories per line
 //   equipmentvariantnames.cpp     names, orderings, lineage tests
-//   equipmentvariantsave.cpp      the save block and the script reference
+//   equipmentvariantsave.cpp      the save block
+//   equipmentvariantreference.h   how script names a design, and resolving it
+//   equipmentgraphicpool.h        the icons of designs without a sprite
 //
 // Save form (WriteMembers; keys after the id only when they hold something):
 //
