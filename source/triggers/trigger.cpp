@@ -463,11 +463,13 @@ int32_t CTriggerDataBase::RegisterGameVariables()
   {
     if (!pEntry->IsGameVariable() || s_GameVariableTriggers.count(nToken) != 0)
       continue;
+    const int32_t nListed = GetNumListedObjects();
     CTrigger* pTrigger = pEntry->Create();
+    // Neither the trigger nor the triggers it holds are script to validate.
+    UnlistObjectsFrom(nListed);
     QOR_ASSERT(pTrigger);
     if (pTrigger == nullptr)
       continue;
-    UnregisterObject(pTrigger);
     pTrigger->SetToken(nToken);
     pTrigger->RegisterGameVariable(nToken, pEntry->GetHelpText());
     s_GameVariableTriggers.emplace(nToken, pTrigger);

@@ -242,11 +242,12 @@ public:
   // entry that may be one (IsGameVariable), in token order, a trigger of the
   // keyword's class calls RegisterGameVariable with the keyword and its help
   // text (value triggers enter the keyword into the tables of their scope
-  // kinds, dynamicvariables.h; other triggers do nothing). That trigger is
-  // never listed for validation and is kept until the process ends, as the
-  // tables' getters call it. Entries handled by an earlier call are skipped,
+  // kinds, dynamicvariables.h; other triggers do nothing). That trigger (and
+  // any trigger it holds) is never listed for validation and is kept until
+  // the process ends, as the tables' getters call it. Entries handled by an earlier call are skipped,
   // so the pass may run again after later registrations. Runs on the main
-  // thread before script is evaluated on others: the tables take no lock.
+  // thread while no other thread reads script or evaluates it: the tables
+  // take no lock.
   // The number of keywords handled by this call.
   int32_t RegisterGameVariables();
   // Per keyword in token order: "<keyword> - <help>", its scopes (" ???" for
