@@ -17,8 +17,6 @@
 
 namespace
 {
-const char* const VARIABLE_PREFIX = "var:";
-
 // The post-validation queue and its mutex, made on first use so that objects
 // of static lifetime may queue and leave at any time.
 CMutex& QueueMutex()
@@ -89,12 +87,13 @@ bool CScopedVariableWithPostValidate::ReadToken(const LexerToken& Token, const C
   if (Token.GetType() != 0 && bDatabaseExists && ResolveToken(Token.GetType()))
     return true;
   _sText = CString(Token.GetString());
-  if (bQueueAnyText || _sText.StartsWith(VARIABLE_PREFIX))
+  if (bQueueAnyText || _sText.StartsWith("var:"))
   {
     Queue();
     return true;
   }
-  LogInvalidObject(DescribeLocation(pReader));
+  // "<where> <text>": the location, empty without a reader, and a blank.
+  LogInvalidObject(DescribeLocation(pReader) + " ");
   return false;
 }
 
@@ -103,9 +102,9 @@ void CScopedVariableWithPostValidate::PostValidateText(bool bAnyTextIsVariable)
   const int32_t nToken = CLexer::FindTokenByName(_sText.c_str(), 0);
   if (nToken == 0 || !ResolveToken(nToken))
   {
-    if (!bAnyTextIsVariable && !_sText.StartsWith(VARIABLE_PREFIX))
+    if (!bAnyTextIsVariable && !_sText.StartsWith("var:"))
     {
-      // Without a location: the reader is gone by now. The text stays.
+      // Just the text: the reader is gone by now. The text stays.
       LogInvalidObject(CString());
       return;
     }
@@ -126,11 +125,11 @@ int32_t CScopedVariableWithPostValidate::GetVariableToken(const CEventScope& Sco
   return nToken;
 }
 
-void CScopedVariableWithPostValidate::LogInvalidObject(const CString& sWhere) const
+void CScopedVariableWithPostValidate::LogInvalidObject(const CString& sMiddle) const
 {
   GetLogger()->CreateStream(__FILE__, __LINE__, LOG_ERROR_CATEGORY)
-      << "invalid database object for effect/trigger:" << (sWhere.IsEmpty() ? "" : sWhere.c_str()) << " "
-      << _sText.c_str() << ". use var:var_name to explicitly use variables in effects/triggers\n";
+      << "invalid database object for effect/trigger: " << sMiddle.c_str() << _sText.c_str()
+      << ". use var:var_name to explicitly use variables in effects/triggers\n";
 }
 
 void PostValidateScopedVariables()
@@ -247,7 +246,7 @@ const CTechnologyTemplate* CTechnologyTemplateVariable::Resolve(const CEventScop
 
 bool IsDatabaseObjectName(const CString& sText)
 {
-  if (sText.StartsWith(VARIABLE_PREFIX))
+  if (sText.StartsWith("var:"))
     return false;
   for (const char* pszKeyword : {"root", "prev", "this", "from"})
     if (sText.EqualsNoCase(CString(pszKeyword)))

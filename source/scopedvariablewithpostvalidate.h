@@ -25,10 +25,12 @@
 //
 // A variable value whose token names no item resolves to the database's null
 // entry (equipment types, technologies) or null (operations). The message
-// of an unknown name: "invalid database object for effect/trigger: <where>
-// <text>. use var:var_name to explicitly use variables in effects/triggers",
-// <where> being " file: <name> line: <n>" when read through a reader, and
-// missing after loading.
+// of an unknown name when read: "invalid database object for effect/trigger:
+// <where> <text>. use var:var_name to explicitly use variables in
+// effects/triggers", <where> being " file: <name> line: <n>" when read
+// through a reader and empty otherwise (two blanks then stand before the
+// text, as the message always had); after loading the same without
+// "<where> ".
 //
 // Threads. Objects may be read and destroyed on loading threads: the queue
 // is one process-wide list under one mutex, held by Queue, Dequeue and the
@@ -100,7 +102,8 @@ protected:
 private:
   friend void PostValidateScopedVariables();
 
-  void LogInvalidObject(const CString& sWhere) const;
+  // The message with sMiddle before the text.
+  void LogInvalidObject(const CString& sMiddle) const;
 
   bool _bQueued = false; // guarded by the queue's mutex
   CString _sText;

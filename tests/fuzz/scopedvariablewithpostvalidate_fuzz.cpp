@@ -12,6 +12,7 @@
 // pass, and a resolved entry is one of the databases' own (or the null
 // entry). A broken promise aborts, which libFuzzer reports as a crash.
 
+#include "country.h"
 #include "countrydatabase.h"
 #include "equipment/equipment.h"
 #include "equipment/equipmentdatabase.h"
@@ -66,13 +67,18 @@ SWorld& World()
     new CTerrainDatabase();
     World.pEquipment = new CEquipmentDatabase();
     World.pTechnologies = new CTechnologyDatabase();
-    const int32_t nTechnology =
-        World.pTechnologies->AddTechnology(CHashedString("fuzz_technology")).GetKeyToken();
+    const int32_t nTechnology = World.pTechnologies->AddTechnology(CHashedString("fuzz_technology")).GetKeyToken();
     World.pOperations = new COperationDatabase();
     const int32_t nOperation = CLexer::FindOrAddDynamicToken("fuzz_operation");
     World.pOperations->AddOperation(nOperation);
-    World.Raws = {0,       -1,      nTechnology * 1000, nOperation * 1000 + 999, (CLexer::GetUsedLookupIndices() + 1) * 1000,
-                  INT_MAX, INT_MIN, 15000};
+    World.Raws = {0,
+                  -1,
+                  nTechnology * 1000,
+                  nOperation * 1000 + 999,
+                  (CLexer::GetUsedLookupIndices() + 1) * 1000,
+                  INT_MAX,
+                  INT_MIN,
+                  15000};
     return World;
   }();
   return s_World;

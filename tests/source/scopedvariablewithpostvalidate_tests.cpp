@@ -152,7 +152,7 @@ TEST_CASE("An equipment type resolves when read, through a variable, or is logge
     NScriptTest::CScript Script("archetype = dbvar_rifle");
     REQUIRE(Script.Reader().ReadStatement(false));
     CHECK_FALSE(Early.ReadFromToken(Script.Reader().GetRight(), &Script.Reader()));
-    CHECK(Logged(Log, std::string(INVALID_OBJECT) + " file: test.txt line: 1 dbvar_rifle. use var:var_name to "
+    CHECK(Logged(Log, std::string(INVALID_OBJECT) + "  file: test.txt line: 1 dbvar_rifle. use var:var_name to "
                                                     "explicitly use variables in effects/triggers"));
   }
   CHECK_FALSE(Early.IsQueued());
@@ -185,7 +185,7 @@ TEST_CASE("An equipment type resolves when read, through a variable, or is logge
   SLogRecorder Log;
   CEquipmentTypeVariable Unknown;
   CHECK_FALSE(Unknown.ReadFromToken(Word("dbvar_no_such_type"), nullptr));
-  CHECK(Logged(Log, std::string(INVALID_OBJECT) + " dbvar_no_such_type."));
+  CHECK(Logged(Log, std::string(INVALID_OBJECT) + "  dbvar_no_such_type."));
   CHECK(&Unknown.Resolve(Scope) == &Equipment.pEquipment->GetNullType());
 }
 
@@ -206,7 +206,7 @@ TEST_CASE("An operation resolves by its id, through a variable, or not at all", 
   SLogRecorder Log;
   COperationVariable Unknown;
   CHECK_FALSE(Unknown.Read(Word("dbvar_coup"), nullptr));
-  CHECK(Logged(Log, std::string(INVALID_OBJECT) + " dbvar_coup."));
+  CHECK(Logged(Log, std::string(INVALID_OBJECT) + "  dbvar_coup."));
   CHECK_FALSE(Unknown.IsQueued());
   CHECK(Unknown.Resolve(Scope) == nullptr);
 
