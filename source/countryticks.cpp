@@ -11,7 +11,7 @@
 // the area lists, terrain and manpower caches; in the serial hourly steps
 // the theatres, unit leaders, decisions' daily pass, delayed events, units,
 // recalculations and career statistics; in the daily steps radar, operations
-// and cryptology, occupation, relations, event selection, rules, the daily
+// and cryptology, occupation, relations, event selection, the daily
 // sub-object steps and statistics; in the weekly, monthly and yearly steps
 // diplomacy, statistics and production. Each step here already runs at its
 // place in the tick.
@@ -43,7 +43,7 @@ void CCountry::DailyDecryptionStep() {}
 
 void CCountry::UpdateOccupationDaily() {}
 
-void CCountry::UpdateDailyParallel(int32_t /*nRandomSeed*/) {}
+void CCountry::UpdateDailyParallel(int32_t /*nRandomSeed*/) { RecalculateRules(); }
 
 void CCountry::UpdateDaily() { _pManpower->DailyUpdate(); }
 

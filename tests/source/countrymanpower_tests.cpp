@@ -88,6 +88,16 @@ TEST_CASE("Spreading manpower over states fills an even share, then first come, 
     CHECK(CCountryManpower::SpreadManpowerOverStates(States, 1600, false) == 100);
     CHECK(W.AvailableAll() == std::vector<int32_t>{500, 500, 500});
   }
+  SECTION("the reserve kind fills the reserves: an even share up to their room")
+  {
+    W.Manpower.RebalanceStatePools();                        // 500 available, 500 reserve
+    W.Manpower.SetConscriptionRatio(CFixedPoint::FromRaw(300)); // no available room
+    const int32_t nRoom = 500 - W.Pool(1).GetAccessibleMaximum(); // about 200 of reserve room
+    CHECK(CCountryManpower::SpreadManpowerOverStates(States, 700, true) == 700 - 3 * nRoom);
+    CHECK(W.Pool(1).GetNonRecruitable() == 500 + nRoom);
+    CHECK(W.Pool(3).GetNonRecruitable() == 500 + nRoom);
+    CHECK(W.AvailableAll() == std::vector<int32_t>{500, 500, 500});
+  }
   SECTION("no states and negative amounts take nothing")
   {
     CHECK(CCountryManpower::SpreadManpowerOverStates(CQorArray<CState*>(), 70, false) == 70);

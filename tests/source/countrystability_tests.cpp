@@ -119,6 +119,16 @@ TEST_CASE_METHOD(SMoodWorld, "War support adds both war defines and its accumula
     Germany.UpdateWarSupportWeekly();
     CHECK(Germany.GetBombingWarSupportImpact() == Fixed(-120));
   }
+  SECTION("world tension adds its share, with a line")
+  {
+    const CDefineOverride<CFixedPoint> Impact{NDefines::NCountry::WAR_SUPPORT_TENSION_IMPACT, Fixed(200)};
+    World.GameState().AddWorldThreat(World.Tag("ITA"), Fixed(500), CString("TEST"), 0, CCountryTag());
+    const CFixedPoint Tension = World.GameState().GetWorldTension();
+    REQUIRE(Tension.GetRaw() > 0);
+    const CFixedPoint Term = Tension * Fixed(200);
+    CHECK(Germany.GetWarSupport(&sTooltip) == Fixed(700) + Term);
+    CHECK(Contains(sTooltip, "WAR_SUPPORT_TENSION"));
+  }
   SECTION("a positive weekly change never makes an accumulator positive")
   {
     Germany.AccessModifiers().SetValue(_MODIFIER_WEEKLY_CASUALTIES_WAR_SUPPORT_, Fixed(30));
