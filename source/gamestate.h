@@ -166,19 +166,21 @@
 // in this order of keys: "speed", "game_unique_seed", "game_unique_id",
 // "multiplayer_random_seed", "multiplayer_random_count",
 // "debug_current_ref_id", "order_index", "front_index", "theatre_index",
+// "equipment_variant_index",
 // "navy_id", "land_combat_id", a "saved_event_target" block per global
 // target, "gameplaysettings", "start_date", "to_be_deleted" (only when units
 // are queued), "tutorial_chapter" (only in a tutorial), "difficulty_settings"
 // (the items above 0), an "id" line per generated id type in use (the
-// highest id of each), "fired_event_names", "pending_events", a "faction"
+// highest id of each), "fired_event_names", "pending_events", "equipments"
+// (every design, parents first), a "faction"
 // block per faction, a "selection_groups" block per country with control
 // groups, "unit_leader", "threat", "variables", "sunk_convoys_history" (only
 // with records), "average_major_ic", "tension_scaling_base_country" and a
 // "tech_sharing_group" block per group. The blocks of the objects that are
 // not built yet join the block in their places as they land: the unit,
-// theatre-group, deployment, equipment-variant, country-leader and
-// railway-gun counters, the flags, the game rules, the provinces, states and
-// countries, the equipment variants, the division templates, the strategic
+// theatre-group, deployment, country-leader and railway-gun counters, the
+// flags, the game rules, the provinces, states and countries, the division
+// templates, the strategic
 // operatives, the characters, the railways, the balance of power, the
 // scripted map entities, strategic air, combat, the peace conferences, the
 // weather, the supply system, the sunk ships and the naval combat results.

@@ -6,6 +6,8 @@
 
 #include "gamestate.h"
 
+#include "equipment/equipmentvariant.h"
+
 #include "country.h"
 #include "difficulty_settings.h"
 #include "diplomacy/faction.h"
@@ -28,6 +30,8 @@
 #include "qor_core/thread/qor_atomic_tbb.h"
 
 #include "tavo_tokens.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -143,6 +147,11 @@ bool CGameState::ReadCounter(CReader& Reader, int32_t nToken)
     if (ReadPlainInt(Reader, nValue))
       AtomicSet(GetTheatreIndexCounter(), nValue);
     return true;
+  case _equipment_variant_index_:
+    // The numbers of designs: never below 1, the first one handed out.
+    if (ReadPlainInt(Reader, nValue))
+      SetNextEquipmentVariantNumber(std::max(nValue, 1));
+    return true;
   case _navy_id_:
     ReadPlainInt(Reader, _nNavyId);
     return true;
@@ -206,6 +215,9 @@ bool CGameState::ReadEventsOrGroups(CReader& Reader, int32_t nToken)
     return true;
   case _pending_events_:
     ReadPendingEvents(Reader);
+    return true;
+  case _equipments_:
+    ReadEquipmentVariants(Reader);
     return true;
   case _faction_:
     ReadFaction(Reader);

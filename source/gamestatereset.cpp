@@ -148,6 +148,7 @@ void CGameState::ResetRecordsAndManagers()
   SetQueuedUnitDeletions(CQorArray<CID>());
   _nLandCombatId = 0;
   _nNavyId = 0;
+  DestroyEquipmentVariants();
   _ReferencedDivisionTemplates.DeleteAll();
   _DifficultySettingItems.DeleteAll();
 }

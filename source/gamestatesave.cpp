@@ -6,6 +6,7 @@
 #include "difficulty_settings.h"
 #include "diplomacy/faction.h"
 #include "diplomacy/worldthreat.h"
+#include "equipment/equipmentvariant.h"
 #include "event.h"
 #include "militaryidcounters.h"
 #include "namespacemanager.h"
@@ -54,6 +55,7 @@ void CGameState::WriteMembers(CWriter& Writer)
   WriteSettings(Writer);
   WriteIdCounters(Writer);
   WriteEvents(Writer);
+  WriteEquipmentVariants(Writer);
   WriteGroupsAndThreat(Writer);
   WriteRecords(Writer);
 }
@@ -69,6 +71,7 @@ void CGameState::WriteCounters(CWriter& Writer)
   Writer.WriteInt(_order_index_, AtomicGet(GetOrderIndexCounter()));
   Writer.WriteInt(_front_index_, AtomicGet(GetFrontIndexCounter()));
   Writer.WriteInt(_theatre_index_, AtomicGet(GetTheatreIndexCounter()));
+  Writer.WriteInt(_equipment_variant_index_, GetNextEquipmentVariantNumber());
   Writer.WriteInt(_navy_id_, _nNavyId);
   Writer.WriteInt(_land_combat_id_, _nLandCombatId);
 }

@@ -130,9 +130,9 @@ TEST_CASE("The keys of the game state's block come in their order, the optional 
   CTestSavedWorld Saved;
   const std::vector<std::string> Expected = {
       "speed", "game_unique_seed", "game_unique_id", "multiplayer_random_seed", "multiplayer_random_count",
-      "debug_current_ref_id", "order_index", "front_index", "theatre_index", "navy_id", "land_combat_id",
-      "saved_event_target", "gameplaysettings", "start_date", "to_be_deleted", "tutorial_chapter",
-      "difficulty_settings", "id", "fired_event_names", "pending_events", "faction", "selection_groups",
+      "debug_current_ref_id", "order_index", "front_index", "theatre_index", "equipment_variant_index", "navy_id",
+      "land_combat_id", "saved_event_target", "gameplaysettings", "start_date", "to_be_deleted", "tutorial_chapter",
+      "difficulty_settings", "id", "fired_event_names", "pending_events", "equipments", "faction", "selection_groups",
       "unit_leader", "threat", "variables", "sunk_convoys_history", "average_major_ic",
       "tension_scaling_base_country", "tech_sharing_group"};
   CHECK(TopLevelKeys(SaveBytes(Saved.GameState(), EForm::Text)) == Expected);

@@ -5,6 +5,7 @@
 #include "production/productionstatus.h"
 
 #include "equipment/variant_fixture.h"
+#include "source/testworld/testsavedworld.h"
 #include "qor_parser/script_roundtrip.h"
 
 #include <catch2/catch.hpp>
@@ -126,4 +127,26 @@ TEST_CASE("The game state's designs round trip through its equipments block", "[
   CHECK(&Read[2]->GetType() == &World.Type("plane"));
   CHECK(World.Countries.Country("FRA").GetProductionStatus()->GetEquipmentVariants().GetSize() == 1);
   CHECK(GetNextEquipmentVariantNumber() == nNextNumber);
+}
+
+TEST_CASE("Designs and the number of the next one travel in the game state's save", "[gamestate][variant][save]")
+{
+  for (const NScriptRoundTrip::EForm eForm : {NScriptRoundTrip::EForm::Text, NScriptRoundTrip::EForm::Binary})
+  {
+    SVariantWorld World;
+    CGameState& GameState = World.Countries.GameState();
+    CEquipmentVariant* pRoot = GameState.CreateEquipmentVariant(World.Type("tank"), World.Tag("GER"));
+    pRoot->SetModuleAndRefresh(Token("main_slot"), &World.Module("gun_big"), true, true);
+    GameState.CreateEquipmentVariant(World.Type("plane"), World.Tag("ITA"));
+    const int32_t nNextNumber = GetNextEquipmentVariantNumber();
+
+    const std::string sSave = SaveGameState(GameState, eForm);
+    REQUIRE(LoadGameState(GameState, sSave, eForm));
+    const CQorArray<CEquipmentVariant*>& Read = GameState.GetEquipmentVariants();
+    REQUIRE(Read.GetSize() == 2);
+    CHECK(Read[0]->GetModuleInSlot(Token("main_slot")) == &World.Module("gun_big"));
+    CHECK(&Read[1]->GetType() == &World.Type("plane"));
+    CHECK(GetNextEquipmentVariantNumber() == nNextNumber);
+    CHECK(SaveGameState(GameState, eForm) == sSave);
+  }
 }
