@@ -117,7 +117,7 @@ public:
   // Stream lines flushed to this logger so far (LogFormatted lines do not count).
   int32_t GetLineCount() const;
   // Lines on the engine's error category (LOG_KARVANE_ERROR) handed to this
-  // logger so far, in either form.
+  // logger so far, streamed or formatted.
   int32_t GetErrorCount() const;
 
 private:
