@@ -2,6 +2,7 @@
 
 #include "ai/countryai.h"
 #include "ai/strategicai.h"
+#include "autoteststatistics.h"
 #include "country.h"
 #include "diplomacy/worldthreat.h"
 #include "state.h"
@@ -22,7 +23,7 @@
 
 // Still to join the day with their subsystems, at the places their
 // checkpoints already hold: the balance of power, the automated statistics'
-// daily stopwatch and counter, the strategic air and navy, operative and
+// second daily counter, the strategic air and navy, operative and
 // railway managers, the fleet presence that radar intel reads, the global
 // flags, the theatre manager's bundle around the serial country pass, the
 // map graphics' refresh, the history logger (under the idler's lock), the
@@ -109,8 +110,10 @@ tbb::blocked_range<int32_t> CountryRange(const CQorArray<int32_t>& Existing)
 void CGameState::UpdateDaily()
 {
   CProfileScope Scope(nullptr, "gamestate.daily", 1);
-  // The balance of power; the statistics' stopwatch.
+  // The balance of power.
   SyncCheckpoint(false, __FILE__, __LINE__);
+  const CAutotestStatistics::CStopwatchScope Timed(CAutotestStatistics::GetInstance().AccessDailyStopwatch());
+  // The statistics' second daily counter.
   SyncCheckpoint(false, __FILE__, __LINE__);
   // The strategic air, strategic navy and operative managers.
   for (int32_t i = 0; i < 3; ++i)

@@ -2,6 +2,7 @@
 
 #include "ai/countryai.h"
 #include "ai/strategicai.h"
+#include "autoteststatistics.h"
 #include "country.h"
 #include "defines_game.h"
 #include "diplomacy/diplomacystatus.h"
@@ -32,8 +33,7 @@
 #include <exception>
 
 // Still to join the hour with their subsystems, at the places their
-// checkpoints already hold: the automated statistics' hourly stopwatch, the
-// unit metrics collector, the supply system, weather, strategic air and navy
+// checkpoints already hold: the unit metrics collector, the supply system, weather, strategic air and navy
 // and operative managers, the theatre manager's bundle around the units'
 // pass with the supply statistics' hourly step, the combat manager, the
 // strategic navy's post-hourly step, the diplomacy caches a new strategy
@@ -97,6 +97,7 @@ bool IsMultiplayerGame()
 
 void CGameState::UpdateHourly()
 {
+  const CAutotestStatistics::CStopwatchScope Timed(CAutotestStatistics::GetInstance().AccessHourlyStopwatch());
   const CHourlyProfileCapture Capture;
   CProfileScope Scope(nullptr, "gamestate.hourly", 1);
 

@@ -14,6 +14,7 @@ CLogger::CLogger()
     : _pEditorCommand(new CString("notepad"))
     , _pEditorLineArgument(nullptr)
     , _nLineCount(0)
+    , _nErrorCount(0)
     , _bEditorTemplate(false)
 {
 }
@@ -40,6 +41,8 @@ void CLogger::SetEditorLineArgument(const char* pszArgument)
 }
 
 int32_t CLogger::GetLineCount() const { return _nLineCount.load(); }
+
+int32_t CLogger::GetErrorCount() const { return _nErrorCount.load(); }
 
 void CLogger::BuildEditorCommand(CString& sCommand, const CString& sFilePath, int32_t nLine) const
 {
@@ -138,6 +141,8 @@ void CLogStream::Flush()
   if (!_pLogger)
     return;
   _pLogger->_nLineCount.fetch_add(1);
+  if (_nCategory == LOG_KARVANE_ERROR)
+    _pLogger->_nErrorCount.fetch_add(1);
   const std::string sCollected = str();
   const CString sText(sCollected.c_str());
   const CString sFile(_pszFile ? _pszFile : "");
@@ -185,6 +190,8 @@ void LogFormattedV(const SLogLocation& Location, const char* pszFormat, va_list 
     s_Buffer[nLength + 1] = '\0';
     const CString sText(s_Buffer);
     const CString sFile(Location._pszFile ? Location._pszFile : "");
+    if (Location._nCategory == LOG_KARVANE_ERROR)
+      pLogger->_nErrorCount.fetch_add(1);
     pLogger->Log(Location._nCategory, sFile, Location._nLine, sText);
   }
   Lock.Unlock();

@@ -36,6 +36,7 @@
 class CString;
 class CRecursiveMutex;
 class CLogStream;
+struct SLogLocation;
 
 // Category keys of the engine's own categories (registered by the core).
 constexpr int32_t LOG_KERNEL_DEBUG = 0;
@@ -115,13 +116,18 @@ public:
 
   // Stream lines flushed to this logger so far (LogFormatted lines do not count).
   int32_t GetLineCount() const;
+  // Lines on the engine's error category (LOG_KARVANE_ERROR) handed to this
+  // logger so far, streamed or formatted.
+  int32_t GetErrorCount() const;
 
 private:
   friend class CLogStream;
+  friend void LogFormattedV(const SLogLocation& Location, const char* pszFormat, va_list Args);
 
   CString* _pEditorCommand;
   CString* _pEditorLineArgument;
   std::atomic<int32_t> _nLineCount; // streams flush from any thread
+  std::atomic<int32_t> _nErrorCount;
   bool _bEditorTemplate;
 };
 

@@ -305,6 +305,22 @@ int BaseSetMetatable(lua_State* pState)
   return 1;
 }
 
+// debug.getmetatable, but a protected metatable (one with a __metatable
+// field, as the binding gives every bound class) shows only that field, as the
+// base library's getmetatable does: the metatable of a bound object holds its
+// destructor (__gc), which a script could otherwise call on a live object.
+int DebugGetMetatable(lua_State* pState)
+{
+  luaL_checkany(pState, 1);
+  if (!lua_getmetatable(pState, 1))
+  {
+    lua_pushnil(pState);
+    return 1;
+  }
+  luaL_getmetafield(pState, 1, "__metatable");
+  return 1;
+}
+
 int DebugSetMetatable(lua_State* pState)
 {
   const int nType = lua_type(pState, 2);
@@ -347,7 +363,8 @@ void SetField(lua_State* pState, int nTable, const char* pszName, lua_CFunction 
 //   debug.debug                reads the console and runs bytecode
 //   debug.getlocal, setlocal,
 //   getupvalue, setupvalue,
-//   upvalueid, setmetatable    narrowed, see above
+//   upvalueid, setmetatable,
+//   getmetatable               narrowed, see above
 //   setmetatable (both)        no finalizers, see RefuseFinalizer
 //   pcall, xpcall, coroutine,
 //   collectgarbage, table and
@@ -429,6 +446,7 @@ void PrepareSandbox(lua_State* pState)
     SetField(pState, nDebug, "setupvalue", &DebugSetUpvalue);
     SetField(pState, nDebug, "upvalueid", &DebugUpvalueId);
     SetField(pState, nDebug, "setmetatable", &DebugSetMetatable);
+    SetField(pState, nDebug, "getmetatable", &DebugGetMetatable);
   }
   lua_pop(pState, 1);
 

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -392,6 +393,30 @@ void ReplaceField(lua_State* pState, int nTable, const char* pszName, lua_CFunct
 
 // ---------------------------------------------------------------------------
 
+namespace
+{
+// Every block handed to Lua lies BLOCK_OFFSET bytes past the start of a
+// malloc block (16-aligned). Lua places a full userdata's payload 40 bytes
+// (its header) into its block, so the payload starts on 16 bytes: the bound
+// C++ objects the binding builds there need that alignment.
+constexpr size_t BLOCK_OFFSET = 8;
+
+void* ReallocOffset(void* pBlock, size_t nNewSize)
+{
+  char* pRaw = pBlock ? static_cast<char*>(pBlock) - BLOCK_OFFSET : nullptr;
+  if (nNewSize > SIZE_MAX - BLOCK_OFFSET)
+    return nullptr;
+  char* pNewRaw = static_cast<char*>(realloc(pRaw, nNewSize + BLOCK_OFFSET));
+  return pNewRaw ? pNewRaw + BLOCK_OFFSET : nullptr;
+}
+
+void FreeOffset(void* pBlock)
+{
+  if (pBlock)
+    free(static_cast<char*>(pBlock) - BLOCK_OFFSET);
+}
+} // namespace
+
 void* LimitedAlloc(void* pUserData, void* pBlock, size_t nOldSize, size_t nNewSize)
 {
   QorLua::SLimits* pLimits = static_cast<QorLua::SLimits*>(pUserData);
@@ -399,7 +424,7 @@ void* LimitedAlloc(void* pUserData, void* pBlock, size_t nOldSize, size_t nNewSi
   const size_t nHeld = pBlock ? nOldSize : 0;
   if (nNewSize == 0)
   {
-    free(pBlock);
+    FreeOffset(pBlock);
     pLimits->nMemoryInUse -= nHeld;
     return nullptr;
   }
@@ -425,7 +450,7 @@ void* LimitedAlloc(void* pUserData, void* pBlock, size_t nOldSize, size_t nNewSi
         pLimits->nCallDepth > 0 && !pLimits->bRaising)
       return nullptr;
   }
-  void* pNewBlock = realloc(pBlock, nNewSize);
+  void* pNewBlock = ReallocOffset(pBlock, nNewSize);
   if (pNewBlock == nullptr)
     return nullptr;
   pLimits->nMemoryInUse = pLimits->nMemoryInUse - nHeld + nNewSize;

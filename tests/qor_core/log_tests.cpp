@@ -151,6 +151,14 @@ TEST_CASE("A stream hands its collected text, category, file and line to the log
     CHECK(pLogger->GetLineCount() == 3);
     CHECK(Fixture.Record.Get().size() == 4);
   }
+  SECTION("lines on the engine error category are counted in either form, others are not")
+  {
+    pLogger->CreateStream("f", 1, LOG_KARVANE_ERROR) << "a";
+    pLogger->CreateStream("f", 2, LOG_KARVANE_ERROR + 1) << "b";
+    LogFormatted(SLogLocation("f", 3, LOG_KARVANE_ERROR), "c");
+    LogFormatted(SLogLocation("f", 4, 0), "d");
+    CHECK(pLogger->GetErrorCount() == 2);
+  }
 }
 
 TEST_CASE("LogFormatted appends a line break and drops texts that do not fit the shared buffer", "[log]")

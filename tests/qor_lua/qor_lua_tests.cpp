@@ -17,7 +17,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -763,6 +765,21 @@ TEST_CASE("QorLua registers its reload target once and keeps callbacks in order"
   QorLua::RegisterCallBack(&BindNothing);
   REQUIRE(Capture.Count("!AccessRegisteredCallBacks().Contains( pRegFunction )") == 1);
   REQUIRE(AccessRegisteredCallBacks().GetSize() == nBefore + 2);
+}
+
+TEST_CASE("Userdata payloads are aligned to 16 bytes for the bound objects built in them", "[qor_lua]")
+{
+  QorLua Lua;
+  lua_State* pState = Lua.GetState();
+  for (size_t nSize : {1, 8, 16, 40, 100, 4096})
+  {
+    INFO(nSize);
+    void* pPayload = lua_newuserdata(pState, nSize);
+    CHECK(reinterpret_cast<uintptr_t>(pPayload) % 16 == 0);
+    std::memset(pPayload, 0x5A, nSize);
+    lua_pop(pState, 1);
+  }
+  lua_gc(pState, LUA_GCCOLLECT, 0);
 }
 
 TEST_CASE("QorLua stops a run that goes past its instruction budget", "[qor_lua][limits]")

@@ -233,17 +233,27 @@ TEST_CASE("Token formatters give the empty text outside the token table", "[text
   CHECK(FindScopeValueFormatter("gettokenkey") == nullptr);
   CHECK(GetScopeValueFormatters().size() == 6);
   const CEventScope Scope;
+  // The value rounds to the nearest id, halves away from zero: 0.499 is id
+  // 0, 0.5 id 1, -1.5 id -2 (outside the table).
   struct SCase
   {
     int32_t nRaw;
-    const char* pszExpected;
+    std::string sExpected;
   };
   const SCase aCases[] = {
-      {-1500, ""}, {2147483000, ""}, {(_select_event_option_)*1000 - 500, "select_event_option"},
+      {-1500, ""},
+      {-499, CLexer::GetTokenText(0).GetStdString()},
+      {499, CLexer::GetTokenText(0).GetStdString()},
+      {500, CLexer::GetTokenText(1).GetStdString()},
+      {2147483000, ""},
+      {(_select_event_option_)*1000 - 500, "select_event_option"},
+      {(_select_event_option_)*1000 + 499, "select_event_option"},
+      {(_select_event_option_)*1000 + 500, CLexer::GetTokenText(_select_event_option_ + 1).GetStdString()},
   };
   for (const SCase& Case : aCases)
   {
     INFO(Case.nRaw);
-    CHECK((*pTokenKey)(Scope, CFixedPoint::FromRaw(Case.nRaw)).GetStdString() == Case.pszExpected);
+    CHECK((*pTokenKey)(Scope, CFixedPoint::FromRaw(Case.nRaw)).GetStdString() == Case.sExpected);
   }
+  CHECK(CLexer::GetTokenText(1).GetStdString() != CLexer::GetTokenText(0).GetStdString());
 }
