@@ -1,6 +1,7 @@
 #include "testbuildings.h"
 
 #include "gamestate.h"
+#include "modifier.h"
 #include "state.h"
 
 #include <catch2/catch.hpp>
@@ -10,6 +11,8 @@ CTestBuildings::CTestBuildings(CGameState& GameState)
       _pCivilian(&_Database.AddTemplate("industrial_complex")), _pMilitary(&_Database.AddTemplate("arms_factory")),
       _pAntiAir(&_Database.AddTemplate("anti_air_building"))
 {
+  // Building and state modifiers read the definition table.
+  RegisterModifierDefinitions();
   _pInfrastructure->SetMaxLevel(5);
   _pInfrastructure->SetInfrastructure(true);
   for (CBuildingTemplate* pFactory : {_pCivilian, _pMilitary})

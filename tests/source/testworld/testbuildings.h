@@ -14,7 +14,9 @@
 //   4      anti_air_building   5    anti-air 2 per level
 //   5      naval_base          10   province level
 //
-// One at a time (the database is a single instance); make it after the world
+// It also installs the modifier definitions (RegisterModifierDefinitions),
+// which building and state modifiers read. One at a time (the database is a
+// single instance); make it after the world
 // and let it go first.
 
 #include "production/building.h"
@@ -35,10 +37,10 @@ public:
   CTestBuildings& operator=(const CTestBuildings&) = delete;
 
   CBuildingTemplateDatabase& Database() { return _Database; }
-  const CBuildingTemplate& Infrastructure() const { return *_pInfrastructure; }
-  const CBuildingTemplate& Civilian() const { return *_pCivilian; }
-  const CBuildingTemplate& Military() const { return *_pMilitary; }
-  const CBuildingTemplate& AntiAir() const { return *_pAntiAir; }
+  CBuildingTemplate& Infrastructure() { return *_pInfrastructure; }
+  CBuildingTemplate& Civilian() { return *_pCivilian; }
+  CBuildingTemplate& Military() { return *_pMilitary; }
+  CBuildingTemplate& AntiAir() { return *_pAntiAir; }
 
   // The state's building of the type (it must hold one), set to the level.
   static CBuilding& Level(CState& State, const CBuildingTemplate& Type, int32_t nLevel);
