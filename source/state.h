@@ -401,6 +401,9 @@ public:
   // The day of the cycle the state rolls its events on: its id modulo the
   // cycle length (0 while the cycle is 0).
   int32_t GetEventSlot() const;
+  // Whether the state rolls its events on that day of the year (0 .. 364);
+  // never while the cycle is 0.
+  bool RollsEventsOn(int32_t nDayOfYear) const;
   const CQorArray<const CEvent*>& GetPendingEvents() const { return _PendingEvents; }
 
   // Script variables ----------------------------------------------------------------------------

@@ -24,13 +24,18 @@ int32_t CState::GetEventSlot() const
   return nCycle > 0 ? _nId % nCycle : 0;
 }
 
+bool CState::RollsEventsOn(int32_t nDayOfYear) const
+{
+  const int32_t nCycle = NDefines::NCountry::EVENT_PROCESS_OFFSET;
+  return nCycle > 0 && nDayOfYear % nCycle == GetEventSlot();
+}
+
 void CState::UpdateDailyParallel(int32_t nRandomSeed)
 {
   if (!CCurrentGameState::HasGameStarted())
     return;
   const int32_t nCycle = NDefines::NCountry::EVENT_PROCESS_OFFSET;
-  const int32_t nDayOfYear = CCurrentGameState::GetInstance()->GetDayOfYear();
-  if (nCycle > 0 && nDayOfYear % nCycle == GetEventSlot())
+  if (RollsEventsOn(CCurrentGameState::GetInstance()->GetDayOfYear()))
   {
     CEventScope Scope;
     Scope.SetState(_nId, true);
