@@ -886,6 +886,7 @@ private:
   void WriteSettings(CWriter& Writer);
   void WriteIdCounters(CWriter& Writer);
   void WriteEvents(CWriter& Writer);
+  void WriteStates(CWriter& Writer);
   void WriteGroupsAndThreat(CWriter& Writer);
   void WriteRecords(CWriter& Writer);
   // Readers of the block's values (gamestateread.cpp); false when the key
@@ -898,6 +899,7 @@ private:
   void ReadDifficultySettings(CReader& Reader);
   void ReadFiredEvents(CReader& Reader);
   void ReadPendingEvents(CReader& Reader);
+  void ReadStates(CReader& Reader);
   void ReadFaction(CReader& Reader);
   void ReadSelectionGroups(CReader& Reader);
   void ReadUnitLeaders(CReader& Reader);

@@ -65,6 +65,8 @@
 #include "resistance.h"
 #include "strategicresource.h"
 
+#include "qor_parser/persistent.h"
+
 #include "qor_core/fixed.h"
 #include "qor_core/precise_fixpoint.h"
 #include "qor_core/qor_scopedptr.h"
@@ -90,7 +92,7 @@ public:
   virtual void OnOwnerChanged(CState& State, CCountryTag OldOwner) = 0;
 };
 
-class CState
+class CState : public CPersistent
 {
 public:
   // One entry of the controller shares.
@@ -103,7 +105,7 @@ public:
   // The template must outlive the state. Empty until Reset and
   // SetUpProvinces.
   CState(int32_t nId, const CStateTemplate& Template);
-  ~CState();
+  ~CState() override;
   CState(const CState&) = delete;
   CState& operator=(const CState&) = delete;
 
@@ -406,12 +408,32 @@ public:
   bool RollsEventsOn(int32_t nDayOfYear) const;
   const CQorArray<const CEvent*>& GetPendingEvents() const { return _PendingEvents; }
 
+  // Saving (statesave.cpp) ----------------------------------------------------------------------
+  //
+  // The state's block in the game state's "states" block, under its id:
+  //   buildings = { <type name> = { <building> } ... }   the built ones
+  //   extra_shared_slots = n                           when not 0
+  //   resources = { <resource> = amount ... }          the grants in force
+  //   temporary_resource = { days = n <resource> = amount }, once per grant
+  //   is_border_conflict = yes                         when set
+  // A building type or resource the game does not know is reported and
+  // skipped; so is a grant of no days; a building read above its type's
+  // maximum is reported and cut to it. The other parts of the state (owner, controller, cores ...)
+  // are still to join it.
+
+  void WriteMembers(CWriter& Writer) override;
+  void ReadMember(CReader& Reader, int32_t nToken) override;
+
   // Script variables ----------------------------------------------------------------------------
 
   const CVariables& GetVariables() const;
   CVariables& AccessVariables();
 
 private:
+  // Parts of ReadMember.
+  void ReadBuildings(CReader& Reader);
+  void ReadExtraResources(CReader& Reader);
+  void ReadTemporaryResource(CReader& Reader);
   // Steps of OnOwnerChangedSharedSlots.
   void ScaleSharedSlotBuildings(int32_t nMax, int32_t nUsed);
   void TrimSharedSlotBuildings();
