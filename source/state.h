@@ -355,6 +355,16 @@ public:
 
   // Values (statevalues.cpp) ----------------------------------------------------------------------
 
+  // The price of the state: NCountry::STATE_VALUE_BASE + the buildings'
+  // peace value (+ the category's slots x STATE_VALUE_BUILDING_SLOTS_MULT)
+  // + the base and granted resources x RESOURCE_IMPORTANCE_FACTOR + the
+  // population / 10,000 x STATE_VALUE_MANPOWER_FACTOR.
+  CFixedPoint GetBaseValue() const;
+  // The whole parts of victory points, production buildings' levels and
+  // resources (base and granted) each times its importance factor. Armies
+  // and terrain join with the units and the terrains' weights.
+  int32_t GetStrategicValue(bool bIncludeUnits, bool bIncludeTerrain) const;
+
   // The straight distance between the two centres in pixels, without the
   // east-west wrap (GetDistanceTo takes the shorter way round); -1 when
   // either state is missing.

@@ -25,6 +25,22 @@ void CBuildingTemplate::AddResourceOutput(int32_t nResourceIndex, CFixedPoint Am
   _ResourceOutputs.PushBack(SResourceOutput{nResourceIndex, AmountPerLevel});
 }
 
+void CBuildingTemplate::SetProductionCapacities(int32_t nNaval, int32_t nMilitary, int32_t nGeneral, int32_t nRocket)
+{
+  _aProductionCapacity[0] = nNaval;
+  _aProductionCapacity[1] = nMilitary;
+  _aProductionCapacity[2] = nGeneral;
+  _aProductionCapacity[3] = nRocket;
+}
+
+bool CBuildingTemplate::IsProductionBuilding() const
+{
+  int64_t nSum = 0;
+  for (int32_t nCapacity : _aProductionCapacity)
+    nSum += nCapacity;
+  return nSum > 0 || _bIndustry;
+}
+
 bool CBuildingTemplate::IsRailway() const { return _bValid && _nKey == _rail_way_; }
 
 // CBuildingTemplateDatabase --------------------------------------------------------------

@@ -65,6 +65,13 @@ public:
   // Non-zero for types that produce resources on their own.
   int32_t GetResourceProduction() const { return _nResourceProduction; }
   void SetResourceProduction(int32_t nValue) { _nResourceProduction = nValue; }
+  // Naval, military, general and rocket production capacity per level; a
+  // type with any of them above 0, or with the industry flag, is a
+  // production building.
+  void SetProductionCapacities(int32_t nNaval, int32_t nMilitary, int32_t nGeneral, int32_t nRocket);
+  bool IsIndustry() const { return _bIndustry; }
+  void SetIndustry(bool bSet) { _bIndustry = bSet; }
+  bool IsProductionBuilding() const;
   int32_t GetPeaceValuePerLevel() const { return _nPeaceValue; }
   void SetPeaceValuePerLevel(int32_t nValue) { _nPeaceValue = nValue; }
   CFixedPoint GetDamageFactor() const { return _DamageFactor; }
@@ -89,6 +96,7 @@ private:
   int32_t _nAntiAir = 0;
   int32_t _nResourceProduction = 0;
   int32_t _nPeaceValue = 0;
+  int32_t _aProductionCapacity[4] = {};
   CFixedPoint _DamageFactor = CFixedPoint::VONE;
   bool _bValid = false;
   bool _bProvinceLevel = false;
@@ -96,6 +104,7 @@ private:
   bool _bInfrastructure = false;
   bool _bNeedsCoast = false;
   bool _bRestrictedExclusion = false;
+  bool _bIndustry = false;
 };
 
 class CBuildingTemplateDatabase : public TGameItemDatabase<CBuildingTemplateDatabase>
