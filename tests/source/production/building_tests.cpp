@@ -162,9 +162,10 @@ TEST_CASE("Containers take the types of their kind, one building each", "[produc
 
 TEST_CASE("Damage runs from the top level down and repairs report full health", "[production][building]")
 {
+  // The listener outlives the building, which tells it of its end.
+  SHealthRecord Record;
   STypes Types;
   SOneBuilding One(Types.Type);
-  SHealthRecord Record;
   One.pBuilding->AddListener(Record);
 
   SECTION("150 damage on three healthy levels leaves 100, 50, 0")
@@ -223,9 +224,10 @@ TEST_CASE("Damaged levels count the levels above the highest healthy one", "[pro
 
 TEST_CASE("Levels grow at full health, shrink from the top and refuse bad values", "[production][building]")
 {
+  // The listener outlives the building, which tells it of its end.
+  SHealthRecord Record;
   STypes Types;
   SOneBuilding One(Types.Type);
-  SHealthRecord Record;
   One.pBuilding->AddListener(Record);
   One.SetHealths({100, 60, 30});
 
