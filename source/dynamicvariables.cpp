@@ -128,6 +128,7 @@ void Register(DynamicVariableMap& Table, std::initializer_list<std::pair<const c
 
 const bool s_bGlobalVariables = (RegisterGlobalVariables(), true);
 const bool s_bUnitLeaderVariables = (RegisterUnitLeaderVariables(), true);
+const bool s_bStateVariables = (RegisterStateVariables(), true);
 } // namespace
 
 DynamicVariableMap& GlobalDynamicVariables()

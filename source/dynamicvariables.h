@@ -48,6 +48,8 @@ DynamicVariableMap& UnitLeaderDynamicVariables();
 // nothing but the getters of the names it registers).
 void RegisterGlobalVariables();
 void RegisterUnitLeaderVariables();
+// The twelve state built-ins (statevariables.cpp).
+void RegisterStateVariables();
 
 // A value trigger's keyword offered as a variable: enters the entry (is
 // trigger 1) when the name is absent; a name present, built-in or an earlier

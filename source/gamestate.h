@@ -171,15 +171,15 @@
 // target, "gameplaysettings", "start_date", "to_be_deleted" (only when units
 // are queued), "tutorial_chapter" (only in a tutorial), "difficulty_settings"
 // (the items above 0), an "id" line per generated id type in use (the
-// highest id of each), "fired_event_names", "pending_events", "equipments"
-// (every design, parents first), a "faction"
+// highest id of each), "fired_event_names", "pending_events", "states"
+// (every state by id), "equipments" (every design, parents first), a "faction"
 // block per faction, a "selection_groups" block per country with control
 // groups, "unit_leader", "threat", "variables", "sunk_convoys_history" (only
 // with records), "average_major_ic", "tension_scaling_base_country" and a
 // "tech_sharing_group" block per group. The blocks of the objects that are
 // not built yet join the block in their places as they land: the unit,
 // theatre-group, deployment, country-leader and railway-gun counters, the
-// flags, the game rules, the provinces, states and countries, the division
+// flags, the game rules, the provinces and countries, the division
 // templates, the strategic
 // operatives, the characters, the railways, the balance of power, the
 // scripted map entities, strategic air, combat, the peace conferences, the
@@ -917,6 +917,7 @@ private:
   void WriteSettings(CWriter& Writer);
   void WriteIdCounters(CWriter& Writer);
   void WriteEvents(CWriter& Writer);
+  void WriteStates(CWriter& Writer);
   void WriteGroupsAndThreat(CWriter& Writer);
   void WriteRecords(CWriter& Writer);
   // Readers of the block's values (gamestateread.cpp); false when the key
@@ -929,6 +930,7 @@ private:
   void ReadDifficultySettings(CReader& Reader);
   void ReadFiredEvents(CReader& Reader);
   void ReadPendingEvents(CReader& Reader);
+  void ReadStates(CReader& Reader);
   void ReadFaction(CReader& Reader);
   void ReadSelectionGroups(CReader& Reader);
   void ReadUnitLeaders(CReader& Reader);

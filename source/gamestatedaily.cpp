@@ -54,7 +54,7 @@ public:
     for (int32_t i = Range.begin(); i != Range.end(); ++i)
     {
       if (CState* pState = _GameState.AccessState(i))
-        pState->DailyUpdateThreaded(_nSeed);
+        pState->UpdateDailyParallel(_nSeed);
     }
   }
 
@@ -134,7 +134,7 @@ void CGameState::UpdateDaily()
     for (int32_t i = 1; i < _States.GetSize(); ++i)
     {
       if (_States[i] != nullptr)
-        _States[i]->DailyUpdate();
+        _States[i]->UpdateDaily();
     }
   }
   SyncCheckpoint(false, __FILE__, __LINE__);

@@ -57,6 +57,7 @@ void CGameState::SetupMap()
         continue;
       pState->Reset();
       pState->SetUpProvinces();
+      pState->ResetBuildings();
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "militaryidcounters.h"
 #include "namespacemanager.h"
 #include "selectiongroupwriter.h"
+#include "state.h"
 #include "sunkconvoyinfo.h"
 #include "technology/technologysharinggroup.h"
 #include "variables.h"
@@ -216,6 +217,9 @@ bool CGameState::ReadEventsOrGroups(CReader& Reader, int32_t nToken)
   case _pending_events_:
     ReadPendingEvents(Reader);
     return true;
+  case _states_:
+    ReadStates(Reader);
+    return true;
   case _equipments_:
     ReadEquipmentVariants(Reader);
     return true;
@@ -354,6 +358,26 @@ void CGameState::ReadPendingEvents(CReader& Reader)
                     pEntry->_pScope = std::move(Saved._pScope);
                     pEntry->_Tag = Tag;
                     pEntry->_Timeout = Saved._Timeout;
+                    return true;
+                  });
+}
+
+// "states" = { <id> = { <state> } ... }: the states set up from the map
+// take their saved parts; an id naming no state is reported and skipped.
+void CGameState::ReadStates(CReader& Reader)
+{
+  ReadKeyedRecord(Reader, *this,
+                  [](CReader& R, CGameState& GameState, int32_t /*nToken*/)
+                  {
+                    const CString sId(R.GetLeft().GetString());
+                    CState* pState = sId.IsInteger() ? GameState.AccessState(sId.ToInt()) : nullptr;
+                    if (pState == nullptr)
+                    {
+                      R.ErrorAndSkipValue("Invalid state");
+                      return true;
+                    }
+                    if (RequireBlock(R))
+                      R.ReadObject(*pState);
                     return true;
                   });
 }

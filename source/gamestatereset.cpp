@@ -107,7 +107,10 @@ void CGameState::ResetCountriesAndMap()
   ReportResetStep(4);
   for (int32_t i = 1; i < _States.GetSize(); ++i)
     if (_States[i] != nullptr)
+    {
       _States[i]->Reset();
+      _States[i]->ClearBuildings();
+    }
   ReportResetStep(5);
   ReportResetStep(6);
   for (int32_t i = 1; i < _Provinces.GetSize(); ++i)
@@ -187,6 +190,9 @@ void CGameState::SetupStates()
   for (int32_t i = 1; i < _States.GetSize(); ++i)
     if (_States[i] != nullptr)
       _States[i]->SetUpProvinces();
+  for (int32_t i = 1; i < _States.GetSize(); ++i)
+    if (_States[i] != nullptr)
+      _States[i]->ResetBuildings();
 }
 
 void CGameState::InitCountries()

@@ -2,6 +2,8 @@
 
 #include "gamestate.h"
 
+#include "state.h"
+
 #include "country.h"
 #include "difficulty_settings.h"
 #include "diplomacy/faction.h"
@@ -55,6 +57,7 @@ void CGameState::WriteMembers(CWriter& Writer)
   WriteSettings(Writer);
   WriteIdCounters(Writer);
   WriteEvents(Writer);
+  WriteStates(Writer);
   WriteEquipmentVariants(Writer);
   WriteGroupsAndThreat(Writer);
   WriteRecords(Writer);
@@ -126,6 +129,18 @@ void CGameState::WriteEvents(CWriter& Writer)
     Writer.WriteObject(_scope_, *Pending._pScope);
     Writer.WriteObject(_timeout_, Pending._Timeout);
     Writer.EndBlock();
+  }
+  Writer.EndBlock();
+}
+
+void CGameState::WriteStates(CWriter& Writer)
+{
+  Writer.WriteIndentedKey(_states_);
+  Writer.BeginBlock();
+  for (int32_t i = 1; i < _States.GetSize(); ++i)
+  {
+    if (_States[i] != nullptr)
+      Writer.WriteNamedObject(CString::FromInt(i), _States[i]);
   }
   Writer.EndBlock();
 }

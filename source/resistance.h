@@ -10,11 +10,16 @@
 
 #include "countrytag.h"
 
+#include "qor_core/fixed.h"
+
 class CResistance
 {
 public:
   CCountryTag GetOccupiedCountryTag() const { return _OccupiedCountryTag; }
   void SetOccupiedCountryTag(CCountryTag Tag) { _OccupiedCountryTag = Tag; }
+  // The resistance in percent (0 .. 100); 0 until the occupation subsystem
+  // keeps it.
+  CFixedPoint GetValue() const { return CFixedPoint::VZERO; }
 
 private:
   CCountryTag _OccupiedCountryTag;

@@ -41,6 +41,8 @@ bool RemoveTagSwap(CQorArray<CCountryTag>& Tags, CCountryTag Tag)
 CState::CState(int32_t nId, const CStateTemplate& Template)
     : _pTemplate(&Template), _nId(nId), _ManpowerPool(*this), _pVariables(new CVariables(&StateDynamicVariables()))
 {
+  _Buildings.Initialise(CBuildingContainer::KIND_STATE, nId, CCountryTag());
+  _DynamicModifiers.SetOwnerState(nId);
 }
 
 CState::~CState() = default;
@@ -64,7 +66,7 @@ void CState::AddCore(CCountryTag Tag)
   CCountry* pCountry = Tag.FindCountryToAccess();
   if (pCountry != nullptr && !pCountry->GetCoreStates().Contains(this))
     pCountry->AddCoreState(*this);
-  // The state's modifiers are recalculated here once the state has them.
+  RecalculateModifiers();
 }
 
 void CState::RemoveCore(CCountryTag Tag)
@@ -235,11 +237,6 @@ CPreciseFixedPoint CState::GetDistanceSquaredTo(const CProvince& Province) const
 
 // Modifiers ------------------------------------------------------------------------------------
 
-CFixedPoint CState::GetModifierValueForCountry(CCountryTag /*Tag*/, ModifierType /*eType*/) const
-{
-  return CFixedPoint::VZERO;
-}
-
 // Listeners ---------------------------------------------------------------------------------------
 
 void CState::AddListener(CStateListener& Listener)
@@ -296,6 +293,22 @@ void CState::Reset()
   _BestVPIndex = -2;
   _nTerrainFlags = 0;
   _bDemilitarized = false;
+  _nExtraSharedSlots = 0;
+  _ExtraResources.Clear();
+  _TemporaryResources.Clear();
+  _bHasResourceModifiers = false;
+  _bHasTemporaryResourceModifiers = false;
+  _Modifiers.Clear();
+  _BaseModifiers.Clear();
+  _ScriptModifiers.Clear();
+  _DynamicModifiers.Clear();
+  _CountryModifiers.Reset();
+  _CountryModifierSources.Reset();
+  _PendingCountryModifierSources.Reset();
+  _sCategoryName.Clear();
+  _CategoryModifier.Clear();
+  _PendingEvents.Clear();
+  _bBorderConflict = false;
 }
 
 void CState::SetUpProvinces()

@@ -55,20 +55,29 @@
 // distances, controller shares) are also used from the parallel passes.
 
 #include "countrytag.h"
+#include "dynamicmodifiercontainer.h"
+#include "gamedate.h"
 #include "listenertrait.h"
+#include "modifier.h"
 #include "modifier_types.h"
+#include "production/building.h"
 #include "production/statemanpowerpool.h"
 #include "resistance.h"
+#include "strategicresource.h"
+
+#include "qor_parser/persistent.h"
 
 #include "qor_core/fixed.h"
 #include "qor_core/precise_fixpoint.h"
 #include "qor_core/qor_scopedptr.h"
+#include "qor_core/qor_robin_hood_table.h"
 #include "qor_core/qorarray.h"
 #include "qor_core/text.h"
 #include "qor_core/vector.h"
 
 #include <cstdint>
 
+class CEvent;
 class CProvince;
 class CState;
 class CStateTemplate;
@@ -83,7 +92,7 @@ public:
   virtual void OnOwnerChanged(CState& State, CCountryTag OldOwner) = 0;
 };
 
-class CState
+class CState : public CPersistent
 {
 public:
   // One entry of the controller shares.
@@ -96,7 +105,7 @@ public:
   // The template must outlive the state. Empty until Reset and
   // SetUpProvinces.
   CState(int32_t nId, const CStateTemplate& Template);
-  ~CState();
+  ~CState() override;
   CState(const CState&) = delete;
   CState& operator=(const CState&) = delete;
 
@@ -206,13 +215,160 @@ public:
   CPreciseFixedPoint GetDistanceSquaredTo(const CState* pOther) const;
   CPreciseFixedPoint GetDistanceSquaredTo(const CProvince& Province) const;
 
-  // Modifiers and manpower -------------------------------------------------------------------
+  // Buildings and shared slots (statebuildings.cpp) -------------------------------------------
+  //
+  // The state's container holds one building per state-level type. Shared
+  // slots: the slot-sharing types together hold at most GetMaxSharedSlots
+  // levels (built + pending); an owner change cuts them down to the new
+  // owner's limit (OnOwnerChangedSharedSlots, from SetOwner).
 
-  // The state's value of a modifier for a country. The state's modifier
-  // blocks join it with its modifiers; until then every value is 0.
+  const CBuildingContainer& GetBuildings() const { return _Buildings; }
+  CBuildingContainer& AccessBuildings() { return _Buildings; }
+  // The state's building of a type; null without one.
+  CBuilding* GetBuilding(const CBuildingTemplate& Type) const { return _Buildings.GetBuilding(Type); }
+  // ("local_building_slots" for the owner + the owner's "global_building_slots")
+  // scaled by 1 + both slot factors when positive, plus the extra slots; a
+  // negative total is reported and read as 0; at most
+  // NBuildings::MAX_SHARED_SLOTS. The tooltip, when given, gains the lines.
+  int32_t GetMaxSharedSlots(CString* pTooltip = nullptr) const;
+  // Levels + pending levels of the slot-sharing buildings.
+  int32_t GetUsedSharedSlots() const;
+  int32_t GetFreeSharedSlots() const;
+  int32_t GetExtraSharedSlots() const { return _nExtraSharedSlots; }
+  // Below 0 is reported and set to 0.
+  void AddExtraSharedSlots(int32_t nSlots);
+  // With bApplyFactor the extra slots shrink by
+  // NBuildings::OWNER_CHANGE_EXTRA_SHARED_SLOTS_FACTOR; slot-sharing levels
+  // above the maximum are scaled down by max / used (no building below 1),
+  // then the highest building loses levels until they fit.
+  void OnOwnerChangedSharedSlots(bool bApplyFactor);
+  // In war a state building may lose a level only
+  // NBuildings::DESTRUCTION_COOLDOWN_IN_WAR days after the last removal.
+  bool CanRemoveBuildingLevel(const CBuilding& Building, CString* pTooltip = nullptr) const;
+  void SetLastBuildingRemovalDate(const CGameDate& Date) { _LastBuildingRemovalDate = Date; }
+
+  // (maximum - functioning level) x NMilitary::INFRASTRUCTURE_MOVEMENT_SPEED_IMPACT,
+  // not below -0.95 (also without infrastructure, which is reported).
+  CFixedPoint GetInfrastructureMovementPenalty() const;
+  // Functioning / maximum level; 0 without infrastructure (reported).
+  CFixedPoint GetInfrastructureRatio() const;
+  // Level / the type's maximum x NBuildings::INFRASTRUCTURE_MUD_EFFECT; 0
+  // without infrastructure or with a maximum of 0.
+  CFixedPoint GetInfrastructureMudFactor() const;
+  int32_t GetAntiAirLevel() const;
+  CFixedPoint GetAverageBuildingLevelRatio() const;
+  // Factory conversions, asked by the controller only (any other tag: false).
+  bool CanConvertCivilianToMilitary(CCountryTag Tag) const;
+  bool CanConvertMilitaryToCivilian(CCountryTag Tag) const;
+  bool HasQueuedFactoryConversion(CCountryTag Tag) const;
+  bool HasResourceBuilding() const;
+  // Called when a building's level is set: its modifiers reach the state's
+  // once the game has started.
+  void OnBuildingChanged(const CBuilding& Building);
+  // Weekly: with "local_factory_sabotage" (for the controller) at or above a
+  // main-thread draw, one healthy building takes
+  // (1 + resistance / 100,000) x NBuildings::SABOTAGE_FACTORY_DAMAGE (0 .. 100).
+  void UpdateSabotage();
+  // The draw-free part of UpdateSabotage: Draw is the fixed-point draw,
+  // nPick the integer one.
+  void ApplySabotage(CFixedPoint Draw, int32_t nPick);
+  void ClearBuildings();
+  void ResetBuildings();
+
+  // Resources (stateresources.cpp) ---------------------------------------------------------------
+  //
+  // A state yields the template's base resources, the resource grants of
+  // script (permanent or for some days) and what its buildings produce.
+  // Before the buildings are added the amounts are scaled by
+  // max(0, 1 + "state_resources_factor"), cut at 0 and less the resource
+  // costs (which may leave them negative); building output is neither
+  // scaled nor reduced.
+
+  // One grant lasting some days; its save form is "days" = n, then the
+  // resource key = amount.
+  struct STemporaryResourceData : public CPersistent
+  {
+    STemporaryResourceData() = default;
+    STemporaryResourceData(int32_t nDays, const SResourcePoolEntry& Entry) : _nDaysLeft(nDays), _Entry(Entry) {}
+    void WriteMembers(CWriter& Writer) override;
+    void ReadMember(CReader& Reader, int32_t nToken) override;
+
+    int32_t _nDaysLeft = 0;
+    SResourcePoolEntry _Entry;
+  };
+
+  void GetResources(CStrategicResourcePool& Pool) const;
+  void GetResourcesBeforeBuildings(CStrategicResourcePool& Pool) const;
+  void GetBaseResources(CStrategicResourcePool& Pool) const;
+  // The template's base list. So far templates carry none: empty.
+  const CQorArray<SResourcePoolEntry>& GetTemplateResources() const { return _TemplateResources; }
+  void SetTemplateResources(const CQorArray<SResourcePoolEntry>& Resources) { _TemplateResources = Resources; }
+  // Adds what the buildings produce for the controller.
+  void GetBuildingResources(CStrategicResourcePool& Pool) const;
+  // The grants in force, one entry per resource, in the order first granted.
+  const CQorArray<SResourcePoolEntry>& GetExtraResources() const { return _ExtraResources; }
+  const CQorArray<STemporaryResourceData>& GetTemporaryResources() const { return _TemporaryResources; }
+  // Added at once; with nDays > 0 taken back when the days have passed.
+  void AddResourceGrant(const SResourcePoolEntry& Entry, int32_t nDays);
+  // Daily, from the parallel pass.
+  void ExpireTemporaryResources();
+
+  // Modifiers (statemodifiers.cpp) --------------------------------------------------------------
+  //
+  // _Modifiers = the base block (the category's, script's, the non-core
+  // modifiers, the buildings' and the timed dynamic modifiers) plus the
+  // occupation modifiers. A country with extra modifiers reads its own block:
+  // _Modifiers plus its extras. Extras added today (AddModifierForCountry)
+  // are in force from the next daily pass until the one after, so their
+  // producer adds them again each day to keep them.
+
+  void RecalculateModifiers();
+  void RebuildModifierBlocks();
   CFixedPoint GetModifierValueForCountry(CCountryTag Tag, ModifierType eType) const;
+  const CModifier& GetModifiersForCountry(CCountryTag Tag) const;
+  const CModifier& GetModifiers() const { return _Modifiers; }
+  CModifier& AccessScriptModifiers() { return _ScriptModifiers; }
+  CDynamicModifierContainer& AccessDynamicModifiers() { return _DynamicModifiers; }
+  // The category's modifier block ("local_building_slots" ...), and its name.
+  void SetCategory(const CString& sName, const CModifier& Modifier);
+  const CString& GetCategoryName() const { return _sCategoryName; }
+  // Not during the parallel daily pass.
+  void AddModifierForCountry(CCountryTag Tag, const CModifier& Modifier, CFixedPoint Scale);
+  // Daily, from the parallel pass.
+  void ApplyPendingCountryModifiers();
+  // Four-byte values: the own block's (type, value) pairs, then for the
+  // pending sources and the country blocks their count and per entry the
+  // country index and its pairs.
+  void AddToChecksum(CQorArray<int32_t>& Values) const;
+
   const CStateManpowerPool& GetManpowerPool() const { return _ManpowerPool; }
   CStateManpowerPool& AccessManpowerPool() { return _ManpowerPool; }
+
+  // Border conflicts (stateticks.cpp) -----------------------------------------------------------
+
+  bool HasBorderConflict() const { return _bBorderConflict; }
+  void SetBorderConflict(bool bConflict) { _bBorderConflict = bConflict; }
+  // The chance that the tag loses the state's border conflict: 0 without
+  // one; 1 - ours / (ours + theirs) of the armies' strength in this state and
+  // its neighbours in conflict, 0.5 when no army stands there.
+  CFixedPoint GetBorderConflictChance(CCountryTag Tag) const;
+
+  // Values (statevalues.cpp) ----------------------------------------------------------------------
+
+  // The price of the state: NCountry::STATE_VALUE_BASE + the buildings'
+  // peace value (+ the category's slots x STATE_VALUE_BUILDING_SLOTS_MULT)
+  // + the base and granted resources x RESOURCE_IMPORTANCE_FACTOR + the
+  // population / 10,000 x STATE_VALUE_MANPOWER_FACTOR.
+  CFixedPoint GetBaseValue() const;
+  // The whole parts of victory points, production buildings' levels and
+  // resources (base and granted) each times its importance factor. Armies
+  // and terrain join with the units and the terrains' weights.
+  int32_t GetStrategicValue(bool bIncludeUnits, bool bIncludeTerrain) const;
+
+  // The straight distance between the two centres in pixels, without the
+  // east-west wrap (GetDistanceTo takes the shorter way round); -1 when
+  // either state is missing.
+  static CFixedPoint GetUnwrappedDistance(const CState* pFrom, const CState* pTo);
 
   // Listeners ----------------------------------------------------------------------------------
 
@@ -237,14 +393,46 @@ public:
 
   // Ticks (stateticks.cpp) --------------------------------------------------------------------
   //
-  // The game state's daily update runs DailyUpdateThreaded for every state
+  // The game state's daily update runs UpdateDailyParallel for every state
   // in a parallel pass (the state's own data only; no random draws but from
-  // the pass's seed), then DailyUpdate for every state on the main thread;
+  // the pass's seed), then UpdateDaily for every state on the main thread;
   // its weekly update runs WeeklyUpdate.
+  //
+  // UpdateDailyParallel: once the game has started, the state rolls its
+  // events on its own day of each NCountry::EVENT_PROCESS_OFFSET-day cycle
+  // (day of the year modulo the cycle == the event slot; the count restarts
+  // with the year), seeded from its id + the day's seed; then the temporary
+  // resources expire and the per-country modifiers renew. UpdateDaily fires
+  // the events chosen whose triggers still hold, then puts provinces held by
+  // a non-enemy of the owner back to the owner, and hands an impassable
+  // state of a country at war to the neighbouring enemies.
 
-  void DailyUpdateThreaded(int32_t nRandomSeed);
-  void DailyUpdate();
+  void UpdateDailyParallel(int32_t nRandomSeed);
+  void UpdateDaily();
   void WeeklyUpdate();
+  // The day of the cycle the state rolls its events on: its id modulo the
+  // cycle length (0 while the cycle is 0).
+  int32_t GetEventSlot() const;
+  // Whether the state rolls its events on that day of the year (0 .. 364);
+  // never while the cycle is 0.
+  bool RollsEventsOn(int32_t nDayOfYear) const;
+  const CQorArray<const CEvent*>& GetPendingEvents() const { return _PendingEvents; }
+
+  // Saving (statesave.cpp) ----------------------------------------------------------------------
+  //
+  // The state's block in the game state's "states" block, under its id:
+  //   buildings = { <type name> = { <building> } ... }   the built ones
+  //   extra_shared_slots = n                           when not 0
+  //   resources = { <resource> = amount ... }          the grants in force
+  //   temporary_resource = { days = n <resource> = amount }, once per grant
+  //   is_border_conflict = yes                         when set
+  // A building type or resource the game does not know is reported and
+  // skipped; so is a grant of no days; a building read above its type's
+  // maximum is reported and cut to it. The other parts of the state (owner, controller, cores ...)
+  // are still to join it.
+
+  void WriteMembers(CWriter& Writer) override;
+  void ReadMember(CReader& Reader, int32_t nToken) override;
 
   // Script variables ----------------------------------------------------------------------------
 
@@ -252,6 +440,21 @@ public:
   CVariables& AccessVariables();
 
 private:
+  // Parts of ReadMember.
+  void ReadBuildings(CReader& Reader);
+  void ReadExtraResources(CReader& Reader);
+  void ReadTemporaryResource(CReader& Reader);
+  // Steps of OnOwnerChangedSharedSlots.
+  void ScaleSharedSlotBuildings(int32_t nMax, int32_t nUsed);
+  void TrimSharedSlotBuildings();
+  // Steps of UpdateDaily.
+  void FirePendingEvents();
+  void RepairProvinceControllers();
+  void UpdateImpassableController();
+  // The armies' strength of the tag's side and the others' in a state's
+  // provinces; joins the provinces' controllers to the participants.
+  void AddBorderConflictPower(CCountryTag Tag, CFixedPoint& Ours, CFixedPoint& Theirs,
+                              CQorArray<CCountryTag>& Participants) const;
   // Steps of SetController.
   void ChangeController(CCountryTag NewController, bool bNotify);
   void RecoverCapital();
@@ -282,6 +485,28 @@ private:
   CQorArray<SControllerShare> _ControllerShares; // heaviest first
   int32_t _nControllerShareTotal = 0;
   CStateManpowerPool _ManpowerPool;
+  CBuildingContainer _Buildings;
+  int32_t _nExtraSharedSlots = 0;
+  CGameDate _LastBuildingRemovalDate;
+  CQorArray<SResourcePoolEntry> _TemplateResources;
+  // Kept as a list so that a state needs no resource database until it is
+  // granted something.
+  CQorArray<SResourcePoolEntry> _ExtraResources;
+  CQorArray<STemporaryResourceData> _TemporaryResources;
+  bool _bHasResourceModifiers = false;
+  bool _bHasTemporaryResourceModifiers = false;
+  CModifier _Modifiers;
+  CModifier _BaseModifiers;
+  CModifier _ScriptModifiers;
+  CDynamicModifierContainer _DynamicModifiers;
+  CString _sCategoryName;
+  CModifier _CategoryModifier;
+  // Keyed by country index.
+  CQorRobinHoodTable<int32_t, CModifier> _CountryModifiers;
+  CQorRobinHoodTable<int32_t, CModifier> _CountryModifierSources;
+  CQorRobinHoodTable<int32_t, CModifier> _PendingCountryModifierSources;
+  CQorArray<const CEvent*> _PendingEvents;
+  bool _bBorderConflict = false;
   int32_t _BestVPIndex = -2; // -2 not computed, -1 no province with points
   uint32_t _nTerrainFlags = 0;
   bool _bDemilitarized = false;

@@ -46,15 +46,19 @@ void CState::SetOwner(CCountryTag Owner, bool bFull, bool bPenalize)
   const CCountryTag OldOwner = _Owner;
   if (CCountry* pOld = OldOwner.FindCountryToAccess())
     pOld->RemoveOwnedState(*this);
-  // The modifiers and the resistance flag are refreshed here once the state
-  // has them.
+  // The resistance flag is refreshed here once the state keeps it.
   if (!IsLoadingSavegame())
+  {
+    RecalculateModifiers();
     _ManpowerPool.Rebalance();
+  }
   if (CCountry* pNew = Owner.FindCountryToAccess())
     pNew->AddOwnedState(*this, bFull);
   _Owner = Owner;
   if (!bFull)
     return;
+  const bool bReturning = _PreviousOwners.Contains(Owner);
+  OnOwnerChangedSharedSlots(OldOwner.IsValid() && bPenalize && !bReturning);
   if (OldOwner.IsValid() && !bPenalize && !_PreviousOwners.Contains(OldOwner))
     _PreviousOwners.PushBack(OldOwner);
   NotifyOwnerChanged(OldOwner);
@@ -86,7 +90,10 @@ void CState::ChangeController(CCountryTag NewController, bool bNotify)
   if (CCountry* pNew = NewController.FindCountryToAccess())
     pNew->AddControlledState(*this);
   if (!IsLoadingSavegame())
+  {
+    RecalculateModifiers();
     _ManpowerPool.Rebalance();
+  }
   if (bNotify)
     NotifyControllerChanged(OldController);
   RecoverCapital();

@@ -11,7 +11,10 @@
 #include "graphics/eventtargetnames.h"
 #include "gameplaysettings.h"
 #include "militaryidcounters.h"
+#include "source/testworld/testbuildings.h"
 #include "source/testworld/testsavedworld.h"
+#include "state.h"
+#include "strategicresource.h"
 #include "sessionupdatethreaded.h"
 #include "support/assert_capture.h"
 #include "technology/countrytechnology.h"
@@ -124,6 +127,81 @@ TEST_CASE("A game state saved, loaded and saved again gives the same bytes, in t
   CHECK(CSysConfig::GetRandomSeed() == 77);
 }
 
+TEST_CASE("The states' buildings, grants and border conflicts come back from a save", "[gamestate][save]")
+{
+  const EForm eForm = GENERATE(EForm::Text, EForm::Binary);
+  CAPTURE(FormName(eForm));
+  CStrategicResourceDatabase Resources;
+  const CStrategicResource& Steel = Resources.AddResource("steel", 0, 1);
+  const CStrategicResource& Oil = Resources.AddResource("oil", 0, 2);
+  CTestWorld World(CTestWorld::WithTestMap());
+  CTestBuildings Buildings(World.GameState());
+  CState& State = World.State(1);
+  CBuilding& Military = CTestBuildings::Level(State, Buildings.Military(), 3);
+  Military.RemoveHealth(3, 45, false, SBuildingChangeReason{});
+  CTestBuildings::Level(State, Buildings.Infrastructure(), 2);
+  State.AddExtraSharedSlots(2);
+  State.AddResourceGrant(SResourcePoolEntry(Steel, CFixedPoint::FromInt(3)), 0);
+  State.AddResourceGrant(SResourcePoolEntry(Oil, CFixedPoint::FromRaw(1500)), 4);
+  World.State(2).SetBorderConflict(true);
+
+  const std::string sFirst = SaveBytes(World.GameState(), eForm);
+  World.State(2).SetBorderConflict(false);
+  State.ClearBuildings();
+  State.ResetBuildings();
+  REQUIRE(LoadBytes(World.GameState(), sFirst, eForm));
+  CHECK(SaveBytes(World.GameState(), eForm) == sFirst);
+
+  const CBuilding* pMilitary = State.GetBuilding(Buildings.Military());
+  REQUIRE(pMilitary != nullptr);
+  CHECK(pMilitary->GetCurrentLevel() == 3);
+  CHECK(pMilitary->GetHealth(3) == 55);
+  CHECK(State.GetBuilding(Buildings.Infrastructure())->GetCurrentLevel() == 2);
+  CHECK(State.GetExtraSharedSlots() == 2);
+  REQUIRE(State.GetTemporaryResources().GetSize() == 1);
+  CHECK(State.GetTemporaryResources()[0]._nDaysLeft == 4);
+  CHECK(State.GetTemporaryResources()[0]._Entry._Amount.GetRaw() == 1500);
+  CHECK(State.GetExtraResources().GetSize() == 2);
+  CHECK(World.State(2).HasBorderConflict());
+  CHECK_FALSE(World.State(3).HasBorderConflict());
+}
+
+TEST_CASE("A state block's malformed parts are reported and skipped", "[gamestate][save]")
+{
+  CStrategicResourceDatabase Resources;
+  Resources.AddResource("steel", 0, 1);
+  CTestWorld World(CTestWorld::WithTestMap());
+  CTestBuildings Buildings(World.GameState());
+  CState& State = World.State(1);
+  const char* Inputs[] = {
+      "buildings = 4",
+      "buildings = { castle = { level = { 100 } } }",
+      "buildings = { infrastructure = 3 }",
+      "buildings = { infrastructure = { level = { 100 100 100 100 100 100 100 } } }",
+      "extra_shared_slots = -4",
+      "extra_shared_slots = { 1 }",
+      "resources = { gold = 5 }",
+      "resources = 5",
+      "temporary_resource = { days = 0 steel = 1 }",
+      "temporary_resource = { days = 3 gold = 1 }",
+      "temporary_resource = 7",
+      "is_border_conflict = { yes }",
+      "planet = 3",
+  };
+  for (const char* pszInput : Inputs)
+  {
+    CAPTURE(pszInput);
+    CAssertCapture Capture;
+    NScriptTest::CScript Script(std::string("s = { ") + pszInput + " }");
+    Script.Reader().ReadStatement(false);
+    Script.Reader().ReadObject(State);
+    CHECK(Capture.Count() > 0);
+    CHECK(State.GetExtraSharedSlots() >= 0);
+    CHECK(State.GetTemporaryResources().IsEmpty());
+    CHECK(State.GetExtraResources().IsEmpty());
+  }
+}
+
 TEST_CASE("The keys of the game state's block come in their order, the optional ones only when they hold something",
           "[gamestate][save]")
 {
@@ -132,7 +210,8 @@ TEST_CASE("The keys of the game state's block come in their order, the optional 
       "speed", "game_unique_seed", "game_unique_id", "multiplayer_random_seed", "multiplayer_random_count",
       "debug_current_ref_id", "order_index", "front_index", "theatre_index", "equipment_variant_index", "navy_id",
       "land_combat_id", "saved_event_target", "gameplaysettings", "start_date", "to_be_deleted", "tutorial_chapter",
-      "difficulty_settings", "id", "fired_event_names", "pending_events", "equipments", "faction", "selection_groups",
+      "difficulty_settings", "id", "fired_event_names", "pending_events", "states", "equipments", "faction",
+      "selection_groups",
       "unit_leader", "threat", "variables", "sunk_convoys_history", "average_major_ic",
       "tension_scaling_base_country", "tech_sharing_group"};
   CHECK(TopLevelKeys(SaveBytes(Saved.GameState(), EForm::Text)) == Expected);
