@@ -100,6 +100,34 @@ const bool s_bUpdateEquipmentsRegistered = []
   CConsoleCmdManager::Get().AddCommand(Entry);
   return true;
 }();
+
+// The lookups shared by the three lists: entry 0 of each is its null object,
+// and the name lists run one behind the object lists.
+template <typename T>
+const T& EntryAt(const CQorArray<T*>& Entries, int32_t nIndex, const T& Null)
+{
+  return nIndex <= 0 || nIndex >= Entries.GetSize() ? Null : *Entries[nIndex];
+}
+
+template <typename T>
+const T& EntryWithToken(const CQorArray<T*>& Entries, int32_t nToken, const T& Null)
+{
+  for (int32_t i = 1; i < Entries.GetSize(); ++i)
+    if (Entries[i]->GetToken() == nToken)
+      return *Entries[i];
+  return Null;
+}
+
+template <typename T>
+const T& EntryWithName(const CQorArray<T*>& Entries, const CQorArray<CHashedString>& Names, const CString& sName,
+                       const T& Null)
+{
+  const CHashedString Name(sName);
+  for (int32_t i = 0; i < Names.GetSize(); ++i)
+    if (Names[i] == Name)
+      return *Entries[i + 1];
+  return Null;
+}
 } // namespace
 
 void CEquipmentDatabase::ReadEquipmentFile(CReader& Reader, const CString& sFileName)
@@ -288,9 +316,7 @@ const CEquipmentType& CEquipmentDatabase::GetEntry(int32_t nToken) const
 
 const CEquipmentType& CEquipmentDatabase::GetType(int32_t nIndex) const
 {
-  if (nIndex <= 0 || nIndex >= _Types.GetSize())
-    return GetNullType();
-  return *_Types[nIndex];
+  return EntryAt(_Types, nIndex, GetNullType());
 }
 
 const CEquipmentType& CEquipmentDatabase::FindArchetype(int32_t nToken) const
@@ -354,26 +380,17 @@ void CEquipmentDatabase::SetCarrierCompositionWeight(const CEquipmentType& Type,
 
 const CEquipmentUpgrade& CEquipmentDatabase::GetUpgrade(int32_t nIndex) const
 {
-  if (nIndex <= 0 || nIndex >= _Upgrades.GetSize())
-    return GetNullUpgrade();
-  return *_Upgrades[nIndex];
+  return EntryAt(_Upgrades, nIndex, GetNullUpgrade());
 }
 
 const CEquipmentUpgrade& CEquipmentDatabase::FindUpgrade(int32_t nToken) const
 {
-  for (int32_t i = 1; i < _Upgrades.GetSize(); ++i)
-    if (_Upgrades[i]->GetToken() == nToken)
-      return *_Upgrades[i];
-  return GetNullUpgrade();
+  return EntryWithToken(_Upgrades, nToken, GetNullUpgrade());
 }
 
 const CEquipmentUpgrade& CEquipmentDatabase::FindUpgradeByName(const CString& sName) const
 {
-  const CHashedString Name(sName);
-  for (int32_t i = 0; i < _UpgradeNames.GetSize(); ++i)
-    if (_UpgradeNames[i] == Name)
-      return *_Upgrades[i + 1];
-  return GetNullUpgrade();
+  return EntryWithName(_Upgrades, _UpgradeNames, sName, GetNullUpgrade());
 }
 
 void CEquipmentDatabase::ReadUpgrades(CReader& Reader)
@@ -426,26 +443,17 @@ void CEquipmentDatabase::ReadUpgrade(CReader& Reader)
 
 const CEquipmentModule& CEquipmentDatabase::GetModule(int32_t nIndex) const
 {
-  if (nIndex <= 0 || nIndex >= _Modules.GetSize())
-    return GetNullModule();
-  return *_Modules[nIndex];
+  return EntryAt(_Modules, nIndex, GetNullModule());
 }
 
 const CEquipmentModule& CEquipmentDatabase::FindModule(int32_t nToken) const
 {
-  for (int32_t i = 1; i < _Modules.GetSize(); ++i)
-    if (_Modules[i]->GetToken() == nToken)
-      return *_Modules[i];
-  return GetNullModule();
+  return EntryWithToken(_Modules, nToken, GetNullModule());
 }
 
 const CEquipmentModule& CEquipmentDatabase::FindModule(const CString& sName) const
 {
-  const CHashedString Name(sName);
-  for (int32_t i = 0; i < _ModuleNames.GetSize(); ++i)
-    if (_ModuleNames[i] == Name)
-      return *_Modules[i + 1];
-  return GetNullModule();
+  return EntryWithName(_Modules, _ModuleNames, sName, GetNullModule());
 }
 
 int32_t CEquipmentDatabase::GetModuleCategory(const CString& sName) const
