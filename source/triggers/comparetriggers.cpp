@@ -16,32 +16,13 @@ bool IsCompareOperator(int32_t nOperator)
 {
   return nOperator == LEXER_TOKEN_GREATER_THAN || nOperator == LEXER_TOKEN_LESS_THAN;
 }
-
-void AddGameVariable(DynamicVariableMap& Table, const CString& sName, const char* pszHelp,
-                     const DynamicVariableGetter& Getter)
-{
-  if (Table.find(sName) != Table.end())
-    return;
-  SDynamicVariable Entry;
-  Entry.Getter = Getter;
-  Entry.sDescription = pszHelp != nullptr ? pszHelp : "";
-  Entry.nIsTrigger = 1;
-  Table.emplace(sName, std::move(Entry));
-}
 } // namespace
 
 void EnterGameVariable(int32_t nToken, const char* pszHelp, int32_t nSupportedScopes, bool bGlobal,
                        const DynamicVariableGetter& Getter)
 {
-  const CString& sName = CLexer::GetTokenText(nToken);
-  if ((nSupportedScopes & SCOPE_TYPE_COUNTRY) != 0)
-    AddGameVariable(CountryDynamicVariables(), sName, pszHelp, Getter);
-  if ((nSupportedScopes & SCOPE_TYPE_STATE) != 0)
-    AddGameVariable(StateDynamicVariables(), sName, pszHelp, Getter);
-  if ((nSupportedScopes & SCOPE_TYPE_CHARACTER) != 0)
-    AddGameVariable(UnitLeaderDynamicVariables(), sName, pszHelp, Getter);
-  if (nSupportedScopes == 0 && bGlobal)
-    AddGameVariable(GlobalDynamicVariables(), sName, pszHelp, Getter);
+  AddTriggerDynamicVariableForScopes(nSupportedScopes, !bGlobal, CLexer::GetTokenText(nToken), Getter,
+                                     pszHelp != nullptr ? pszHelp : "");
 }
 
 // CCompareTrigger -------------------------------------------------------------------
@@ -257,11 +238,8 @@ CString CCountryTargetedValueTrigger::GetOwnDesc(const CEventScope& Scope, bool 
 
 void CCountryTargetedValueTrigger::RegisterGameVariable(int32_t nToken, const char* pszHelp)
 {
-  EnterGameVariable(nToken, pszHelp, GetSupportedScopes(), false,
-                    [this](const CEventScope& Scope, int32_t, const CScopedVariable* pTarget)
-                    {
-                      const CCountryTag Target =
-                          pTarget != nullptr ? pTarget->GetAsCountryTag(Scope) : CCountryTag();
-                      return Target.GetLinkIndex() >= 1 ? GetValueForTarget(Scope, Target) : CFixedPoint();
-                    });
+  EnterGameVariable(
+      nToken, pszHelp, GetSupportedScopes(), false,
+      MakeCountryTargetedGetter([this](const CEventScope& Scope, const CCountryTag& Target)
+                                { return GetValueForTarget(Scope, Target); }));
 }
