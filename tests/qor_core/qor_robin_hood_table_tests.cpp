@@ -33,6 +33,24 @@ struct SFailLargeAllocations
   ~SFailLargeAllocations() { g_nFailAllocationsAbove = std::numeric_limits<std::size_t>::max(); }
 };
 
+// Whether Call throws std::bad_alloc while allocations above nBytes fail. Only
+// the call runs under the limit: the test framework allocates as it records
+// a check, and must not fail there.
+template <typename TCall>
+bool ThrowsBadAllocAbove(std::size_t nBytes, TCall Call)
+{
+  SFailLargeAllocations Failing(nBytes);
+  try
+  {
+    Call();
+  }
+  catch (const std::bad_alloc&)
+  {
+    return true;
+  }
+  return false;
+}
+
 void* AllocateOrNull(std::size_t nBytes) noexcept
 {
   return nBytes > g_nFailAllocationsAbove ? nullptr : std::malloc(nBytes == 0 ? 1 : nBytes);
@@ -270,12 +288,9 @@ TEST_CASE("Robin-hood table: an array that cannot be allocated leaves the table 
   for (int32_t i = 0; i < 13; ++i)
     Table.FindOrInsert(i, std::to_string(i));
   REQUIRE(Table.GetBucketCount() == 16); // full: the next key grows the table
-  {
-    SFailLargeAllocations Failing(256);
-    CHECK_THROWS_AS(Table.Rehash(10), std::bad_alloc);
-    CHECK_THROWS_AS(Table.Reserve(500), std::bad_alloc);
-    CHECK_THROWS_AS(Table.FindOrInsert(13, "13"), std::bad_alloc);
-  }
+  CHECK(ThrowsBadAllocAbove(256, [&] { Table.Rehash(10); }));
+  CHECK(ThrowsBadAllocAbove(256, [&] { Table.Reserve(500); }));
+  CHECK(ThrowsBadAllocAbove(256, [&] { Table.FindOrInsert(13, "13"); }));
   CHECK(Table.GetBucketCount() == 16);
   CHECK(Table.GetSize() == 13);
   CHECK_FALSE(Table.Contains(13));
@@ -479,6 +494,9 @@ TEST_CASE("Robin-hood table: keys sharing one home grow the table at the distanc
 
 TEST_CASE("Robin-hood table: copies rebuild the entries at a fitting size", "[robinhood]")
 {
+  // Counted from here: elements of other cases (a container's stand-in for
+  // bad indices, say) may live for the whole process.
+  const int nLiveBefore = STracked::s_nLive;
   SECTION("a copy of one entry has 2 buckets until its next insertion")
   {
     CIdentityMap Source;
@@ -519,7 +537,7 @@ TEST_CASE("Robin-hood table: copies rebuild the entries at a fitting size", "[ro
     Small = static_cast<const CQorRobinHoodTable<int32_t, STracked>&>(Empty);
     CHECK(Small.GetSize() == 0);
     CHECK(Small.OwnsStorage()); // Clear keeps the array
-    CHECK(STracked::s_nLive == 0);
+    CHECK(STracked::s_nLive == nLiveBefore);
   }
 
   SECTION("moves hand the array over and leave the source empty with its load")
@@ -530,7 +548,7 @@ TEST_CASE("Robin-hood table: copies rebuild the entries at a fitting size", "[ro
     CQorRobinHoodTable<CString, STracked> Target;
     Target.FindOrInsert(CString("old"), 9);
     Target = std::move(Source);
-    CHECK(STracked::s_nLive == 2);
+    CHECK(STracked::s_nLive == nLiveBefore + 2);
     CHECK(Target.GetMaxLoad() == 0.75f);
     CHECK(Target.FindValue(CString("b"))->Value() == 2);
     CHECK_FALSE(Target.Contains(CString("old")));
@@ -542,7 +560,7 @@ TEST_CASE("Robin-hood table: copies rebuild the entries at a fitting size", "[ro
     CHECK(Constructed.GetSize() == 2);
     CHECK_FALSE(Target.OwnsStorage());
   }
-  CHECK(STracked::s_nLive == 0);
+  CHECK(STracked::s_nLive == nLiveBefore);
 }
 
 TEST_CASE("Robin-hood table: iteration follows the operations, not the machine", "[robinhood]")
