@@ -10,6 +10,9 @@
 //                    that humans control are run by the AI too, and the tick
 //                    compares its checksums with the host's as in a network
 //                    game.
+//   AI view          off at start; the console's AI view flips it. While on,
+//                    the hourly AI pass lets no frame through while it waits
+//                    for the AI.
 
 class CConsoleSwitches
 {
@@ -20,8 +23,11 @@ public:
   static void SetFrameSmoothing(bool bOn) { _bFrameSmoothing = bOn; }
   static bool IsHumanAI() { return _bHumanAI; }
   static void SetHumanAI(bool bOn) { _bHumanAI = bOn; }
+  static bool IsAIView() { return _bAIView; }
+  static void SetAIView(bool bOn) { _bAIView = bOn; }
 
 private:
   inline static bool _bFrameSmoothing = true;
   inline static bool _bHumanAI = false;
+  inline static bool _bAIView = false;
 };

@@ -10,6 +10,9 @@
 #include "diplomacy/incomingdiplomaticaction.h"
 #include "dynamicvariables.h"
 #include "gamestate.h"
+#include "intel/countryintel.h"
+#include "politics/decisionstatus.h"
+#include "supply/countrytrade.h"
 #include "technology/countrytechnology.h"
 #include "variables.h"
 
@@ -20,7 +23,8 @@
 CCountry::CCountry(CCountryTag Tag, const CString& sTagText)
     : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this)),
       _pTechnology(new CCountryTechnology(*this)), _pCountryCharacters(new CCountryCharacters()),
-      _pVariables(new CVariables(&CountryDynamicVariables())), _pManpower(new CCountryManpower(Tag))
+      _pVariables(new CVariables(&CountryDynamicVariables())), _pManpower(new CCountryManpower(Tag)),
+      _pDecisionStatus(new CDecisionStatus(*this)), _pIntel(new CCountryIntel(*this))
 {
   Reset();
 }
@@ -81,12 +85,7 @@ void CCountry::SetMajor(bool bMajor)
     pGameState->RemoveMajorCountry(this);
 }
 
-int32_t CCountry::GetFactoryTotal() const
-{
-  // The factories are counted by the production status, which joins the
-  // country with production; a country without one has none.
-  return 0;
-}
+int32_t CCountry::GetFactoryTotal() const { return 0; }
 
 // Command power ------------------------------------------------------------------------
 
@@ -283,3 +282,7 @@ CVariables& CCountry::AccessVariables() { return *_pVariables; }
 const CCountryManpower& CCountry::GetManpower() const { return *_pManpower; }
 
 CCountryManpower& CCountry::AccessManpower() { return *_pManpower; }
+
+const CCountryIntel& CCountry::GetCountryIntel() const { return *_pIntel; }
+
+CCountryIntel& CCountry::AccessCountryIntel() { return *_pIntel; }

@@ -6,9 +6,10 @@
 //
 // A country is a hub: most of its state lives in sub-objects it owns through
 // TScopedPtr (so far its diplomacy status, its research state, its AI, its
-// manpower, its character roster and the store of its script variables,
-// bound to the country table of built-in variables; politics, production,
-// intel and the rest join it with their subsystems), and in arrays of
+// manpower, its character roster, its decision status, its intel, its trade
+// record and the store of its script variables, bound to the country table
+// of built-in variables; politics, production and the rest join it with
+// their subsystems), and in arrays of
 // pointers to objects owned elsewhere (states, units, division templates).
 //
 //   _Tag          the country's own tag: a link index, given by the game state
@@ -34,11 +35,32 @@
 // its place (SetDiplomacyStandIn). "The relation toward T" is the relation
 // status the diplomacy holds for T's country; an invalid T has none.
 //
-// Ticks (countryticks.cpp). The game state's weekly, monthly and yearly
-// updates call UpdateWeekly, UpdateMonthly and UpdateYearly for every country
-// index from 1, on the main thread, in index order; each does the country's
-// part of its tick. They are virtual so that a derived country can stand in
-// for the game's.
+// Ticks (countryticks.cpp). The game state's tick calls the country's steps
+// (gamestate.h holds the order of a whole hour):
+//
+//   every hour      UpdateHourlyParallel, UpdateHourlyTerritory and
+//                   UpdateHourlyCaches for every country taking part in the
+//                   hour (it exists, or is a government in exile), each a
+//                   parallel pass of its own; then, on the main thread in
+//                   index order for every existing country,
+//                   UpdateTheatresAndLeaders, UpdateUnits and UpdatePostHourly;
+//                   UpdatePlayerCareerHourly for the local player's country
+//   every day       UpdateRadarIntel, DailyOperationsStep and
+//                   DailyDecryptionStep (main thread, existing countries);
+//                   UpdateOccupationDaily for every country, index 0 too;
+//                   UpdateDailyParallel for the existing countries (a
+//                   parallel pass); UpdateDaily for every index from 1 (main
+//                   thread); UpdatePostDailyParallel for the existing
+//                   countries (a parallel pass)
+//   week, month, year  UpdateWeekly, UpdateMonthly, UpdateYearly for every
+//                   index from 1, main thread
+//
+// A parallel step changes only its own country, what it owns and caches of
+// its own, reads the rest of the game without locks, and never draws from
+// the game's random generator: its randomness comes from the seed the game
+// state drew for the pass. They are virtual so that a derived country can
+// stand in for the game's. UpdateWithoutAI runs for the AI-controlled
+// countries in the hours the country AI is switched off.
 //
 // Changed on the main thread; the parallel passes of the tick read every
 // country and write only their own. The read-only queries may be called from
@@ -49,6 +71,7 @@
 #include "countrytag.h"
 #include "gamedate.h"
 #include "modifier.h"
+#include "updatetimer.h"
 
 #include "karvanelib/id.h"
 
@@ -66,6 +89,8 @@ class CDecisionStatus;
 class CDeploymentStatus;
 class CCountryTechnology;
 class CCountryCharacters;
+class CCountryIntel;
+class CCountryTrade;
 class CCountryManpower;
 class CDiplomacyStatus;
 class CDiplomaticAction;
@@ -319,6 +344,9 @@ public:
   // Other is in this country's faction, either is the other's subject, or
   // the pair holds a friendly relation.
   bool IsAlliedWith(CCountryTag Other) const;
+  // Whether the relation toward Other allows this country to trade with it
+  // (IRelationStatus::CanImportFrom); false without one.
+  bool CanImportFrom(CCountryTag Other) const;
 
   // Access -------------------------------------------------------------------------
 
@@ -357,7 +385,16 @@ public:
   // country to the game state's majors, or removes it.
   void SetMajor(bool bMajor);
   void SetAlwaysMajor(bool bAlways) { _bAlwaysMajor = bAlways; }
+  // The game state's ranking by industry sets it for the countries it ranks
+  // highest (CGameState::RankMajorCountries) and clears it for the rest.
+  bool MayBecomeMajor() const { return _bMayBecomeMajor; }
   void SetMayBecomeMajor(bool bMay) { _bMayBecomeMajor = bMay; }
+  // The factory figure that the major test and the ranking compare: the
+  // production status's civilian, military and naval factories less what it
+  // gives away. The production status joins the country with production;
+  // until then a country has none. Virtual so that a derived country can
+  // stand in.
+  virtual int32_t GetFactoryTotal() const;
 
   // Command power ------------------------------------------------------------------
 
@@ -446,6 +483,9 @@ public:
   // Modifiers: the calculated one, and the base the calculation starts from,
   // whose name is the text of the focus picked last.
   const CModifier& GetModifiers() const { return _Modifiers; }
+  // The calculated modifiers to fill, for the modifier calculation (and the
+  // tests that stand in for it until it comes).
+  CModifier& AccessModifiers() { return _Modifiers; }
   const CString& GetCurrentFocusName() const { return _BaseModifier.GetName(); }
 
   // Units and fleet ---------------------------------------------------------------------
@@ -478,13 +518,14 @@ public:
   // Null before Initialize and after Reset.
   const CCountryAI* GetAI() const { return _pAI.GetRaw(); }
   CCountryAI* GetAI() { return _pAI.GetRaw(); }
+  // The decision status, made with the country.
+  CDecisionStatus* GetDecisionStatus() const { return _pDecisionStatus.GetRaw(); }
   // The status objects of subsystems still to come: null until each
   // subsystem makes its object with the country (the country then owns it).
   CProductionStatus* GetProductionStatus() const { return _pProductionStatus; }
   CDeploymentStatus* GetDeploymentStatus() const { return _pDeploymentStatus; }
   CPoliticalStatus* GetPoliticalStatus() const { return _pPoliticalStatus; }
   CLogisticsStatus* GetLogisticsStatus() const { return _pLogisticsStatus; }
-  CDecisionStatus* GetDecisionStatus() const { return _pDecisionStatus; }
   CIntelligenceAgency* GetIntelligenceAgency() const { return _pIntelligenceAgency; }
   CCountryOccupationData* GetOccupationData() const { return _pOccupationData; }
   CCountryCollaborationData* GetCollaborationData() const { return _pCollaborationData; }
@@ -499,8 +540,9 @@ public:
   // their defines).
   void Reset();
   // Grows the trade factor cache to the game state's country count (existing
-  // entries stay) and makes the AI for the country index. Runs after Reset:
-  // an AI that exists already is reported ("_pAI.IsNull()") and kept.
+  // entries stay), makes the AI for the country index and the trade record
+  // with a delivery route to every other country. Runs after Reset: an AI
+  // that exists already is reported ("_pAI.IsNull()") and kept.
   void Initialize();
   // Takes the slot out of the running game for a new or re-created country:
   // the game state forgets its original tag, the slot is reset, records
@@ -517,11 +559,43 @@ public:
   const CCountryManpower& GetManpower() const;
   CCountryManpower& AccessManpower();
 
+  // The intel the country holds on every country, made with the country.
+  const CCountryIntel& GetCountryIntel() const;
+  CCountryIntel& AccessCountryIntel();
+
+  // The resources and trade record: made by Initialize, dropped by Reset
+  // (null in between).
+  CCountryTrade* GetTrade() const { return _pTrade.GetRaw(); }
+
+  // How long the country's parallel hourly step takes (updatetimer.h).
+  const CUpdateTimer& GetUpdateTimer() const { return _UpdateTimer; }
+  CUpdateTimer& AccessUpdateTimer() { return _UpdateTimer; }
+
   // Ticks (countryticks.cpp) ---------------------------------------------------
+
+  // Hourly. nRandomSeed: the seed the game state drew for the pass.
+  virtual void UpdateHourlyParallel(int32_t nRandomSeed);
+  virtual void UpdateHourlyTerritory(int32_t nRandomSeed);
+  virtual void UpdateHourlyCaches(int32_t nRandomSeed);
+  virtual void UpdateTheatresAndLeaders();
+  virtual void UpdateUnits();
+  virtual void UpdatePostHourly();
+  virtual void UpdatePlayerCareerHourly();
+
+  // Daily.
+  virtual void UpdateRadarIntel();
+  virtual void DailyOperationsStep();
+  virtual void DailyDecryptionStep();
+  virtual void UpdateOccupationDaily();
+  virtual void UpdateDailyParallel(int32_t nRandomSeed);
+  virtual void UpdateDaily();
+  virtual void UpdatePostDailyParallel();
 
   virtual void UpdateWeekly();
   virtual void UpdateMonthly();
   virtual void UpdateYearly();
+
+  virtual void UpdateWithoutAI();
 
 private:
   friend class CGameState; // writes _OriginalTag together with its lists
@@ -549,8 +623,6 @@ private:
                            const char* pszSizeCheck) const;
   // Stores the slot count, reporting and flooring a negative one.
   void StoreResearchSlots(int64_t nSlots);
-  // The production status's factory total, which the major test compares.
-  int32_t GetFactoryTotal() const;
 
   // Steps of Reset: the ones that touch other objects run in Reset's order.
   void LeaveMajors();
@@ -658,7 +730,6 @@ private:
   CDeploymentStatus* _pDeploymentStatus = nullptr;
   CPoliticalStatus* _pPoliticalStatus = nullptr;
   CLogisticsStatus* _pLogisticsStatus = nullptr;
-  CDecisionStatus* _pDecisionStatus = nullptr;
   CIntelligenceAgency* _pIntelligenceAgency = nullptr;
   CCountryOccupationData* _pOccupationData = nullptr;
   CCountryCollaborationData* _pCollaborationData = nullptr;
@@ -666,4 +737,8 @@ private:
   TScopedPtr<CCountryCharacters> _pCountryCharacters;
   TScopedPtr<CVariables> _pVariables;
   TScopedPtr<CCountryManpower> _pManpower;
+  TScopedPtr<CDecisionStatus> _pDecisionStatus;
+  TScopedPtr<CCountryIntel> _pIntel;
+  TScopedPtr<CCountryTrade> _pTrade;
+  CUpdateTimer _UpdateTimer;
 };

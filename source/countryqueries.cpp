@@ -61,6 +61,12 @@ const IRelationStatus* CCountry::FindRelationStatus(CCountryTag Other) const
   return GetDiplomacy().GetRelationStatus(OtherCountry.GetRef());
 }
 
+bool CCountry::CanImportFrom(CCountryTag Other) const
+{
+  const IRelationStatus* pRelation = FindRelationStatus(Other);
+  return pRelation != nullptr && pRelation->CanImportFrom();
+}
+
 bool CCountry::IsAtWar(int32_t nMode) const { return GetDiplomacy().IsAtWar(nMode); }
 
 bool CCountry::IsAtWarWith(CCountryTag Other) const

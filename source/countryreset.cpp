@@ -7,26 +7,32 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/incomingdiplomaticaction.h"
 #include "gamestate.h"
+#include "intel/countryintel.h"
+#include "politics/decisionstatus.h"
+#include "supply/countrytrade.h"
 
 #include "qor_core/assert.h"
 
 // Sub-objects of subsystems still to come join each step as they land: the
-// intel, radar and cryptology data, the nuclear strikes, the command-power
+// radar and cryptology data, the nuclear strikes, the command-power
 // allocators, the variables, the supply record, the air permissions, the
 // units (deleted through the game state), the naval theatre and fleets, the
 // division templates, delayed events and theatres, the focus, technology,
-// trade, deployment, production, flag, logistics, loop-history, operation
-// and politics objects, the characters, decisions, intelligence agency,
-// occupation and collaboration data, the rest of the manpower, the focus
-// tree, the rules, the unit names and the combat tactic.
+// deployment, production, flag, logistics, loop-history, operation and
+// politics objects, the characters, intelligence agency, occupation and
+// collaboration data, the rest of the manpower, the focus tree, the rules,
+// the unit names and the combat tactic.
 void CCountry::Reset()
 {
   _pAI.Reset();
+  _pTrade.Reset();
   LeaveMajors();
   ResetIdentity();
   ResetTies();
   ResetValues();
   _pDiplomacyStatus->Clear();
+  _pDecisionStatus->Reset(true);
+  _pIntel->Reset();
   ResetTerritory();
 }
 
@@ -128,6 +134,9 @@ void CCountry::Initialize()
   QOR_ASSERT(_pAI.IsNull());
   if (_pAI.IsNull())
     _pAI.Reset(new CCountryAI(_Tag.GetCountryIndex()));
+  if (_pTrade.IsNull())
+    _pTrade.Reset(new CCountryTrade(_Tag));
+  _pTrade->CreateDeliveryRoutes(nCountries);
 }
 
 void CCountry::ResetForReuse(CCountryTag OriginalTag)

@@ -55,6 +55,20 @@ CCountry* CCountryTag::AccessCountry() const
   return pGameState->AccessCountryByIndex(GetIndex());
 }
 
+const CCountry* CCountryTag::FindCountry() const
+{
+  if (!IsValid() || !CCurrentGameState::HasInstance())
+    return nullptr;
+  return GetCountry();
+}
+
+CCountry* CCountryTag::FindCountryToAccess() const
+{
+  if (!IsValid() || !CCurrentGameState::HasInstance())
+    return nullptr;
+  return AccessCountry();
+}
+
 const CString& CCountryTag::GetLinkTagText() const
 {
   if (_nLinkIndex == 0 || !CCurrentGameState::HasInstance())

@@ -64,6 +64,10 @@ public:
   // state has no country at.
   const CCountry* GetCountry() const;
   CCountry* AccessCountry() const;
+  // The country, or null for the empty tag or while no game state exists
+  // (without the accessor's report).
+  const CCountry* FindCountry() const;
+  CCountry* FindCountryToAccess() const;
 
   // The tag text of the link; for the empty tag, or while no game state
   // exists, the country database's text at the value.

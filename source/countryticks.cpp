@@ -1,11 +1,66 @@
 #include "country.h"
 
-// The sub-objects these steps drive (diplomacy, stability, manpower,
-// statistics, production) bring their weekly, monthly and yearly work with
-// them; until they join the country the steps have nothing to do.
+#include "ai/countryai.h"
+#include "ai/strategicai.h"
+#include "politics/decisionstatus.h"
+
+// What these steps still lack joins them with the sub-objects that do the
+// work: in the hourly parallel step the combat tactic check, the scores, the
+// name trackers and the theatres' refresh; in the territory and cache steps
+// the area lists, terrain and manpower caches; in the serial hourly steps
+// the theatres, unit leaders, decisions' daily pass, delayed events, units,
+// recalculations and career statistics; in the daily steps radar, operations
+// and cryptology, occupation, relations, event selection, rules, the daily
+// sub-object steps and statistics; in the weekly, monthly and yearly steps
+// diplomacy, stability, manpower, statistics and production. Each step here
+// already runs at its place in the tick.
+
+void CCountry::UpdateHourlyParallel(int32_t /*nRandomSeed*/)
+{
+  _UpdateTimer.Start();
+  _pDecisionStatus->UpdateTargetedDecisionsIfDue(false);
+  _UpdateTimer.Stop();
+}
+
+void CCountry::UpdateHourlyTerritory(int32_t /*nRandomSeed*/) {}
+
+void CCountry::UpdateHourlyCaches(int32_t /*nRandomSeed*/) {}
+
+void CCountry::UpdateTheatresAndLeaders() {}
+
+void CCountry::UpdateUnits() {}
+
+void CCountry::UpdatePostHourly() {}
+
+void CCountry::UpdatePlayerCareerHourly() {}
+
+void CCountry::UpdateRadarIntel() {}
+
+void CCountry::DailyOperationsStep() {}
+
+void CCountry::DailyDecryptionStep() {}
+
+void CCountry::UpdateOccupationDaily() {}
+
+void CCountry::UpdateDailyParallel(int32_t /*nRandomSeed*/) {}
+
+void CCountry::UpdateDaily() {}
+
+void CCountry::UpdatePostDailyParallel()
+{
+  // The AI's threaded-access checks let this thread reach this country's
+  // strategy layer, and no other.
+  const CStrategicAI::SThreadCountry ThreadCountry(_Tag);
+  CCountryAI* pAI = GetAI();
+  CStrategicAI* pStrategy = pAI != nullptr && pAI->IsActive() ? pAI->GetStrategy() : nullptr;
+  if (pStrategy != nullptr && pStrategy->IsInitialized())
+    pStrategy->UpdateStrategy();
+}
 
 void CCountry::UpdateWeekly() {}
 
 void CCountry::UpdateMonthly() {}
 
 void CCountry::UpdateYearly() {}
+
+void CCountry::UpdateWithoutAI() {}

@@ -28,6 +28,20 @@
 // back the default object of the type (qor_fallback.h), so the caller reads an
 // empty database or an empty entry instead of address zero.
 //
+// THasNullObject<T>: the base of a database item class T (equipment types and
+// upgrades, sub-unit definitions ...) whose database keeps a null item at
+// index 0 of its item array. The null item is a default-constructed T whose
+// valid flag is false; every constructed item has it true, so a caller tests
+// IsValid instead of comparing with null:
+//
+//   const CEquipmentUpgrade& Upgrade = Database.FindUpgrade(nToken);
+//   if (!Upgrade.IsValid()) ...
+//
+// A database makes its own null item with CreateNullObject; GetNullObject is
+// one shared null item for code that needs one without a database at hand
+// (the holes of a division template's grids). T needs a default constructor
+// that THasNullObject<T> can call.
+//
 // The accessors only read a static pointer and may be called from any thread;
 // instances are created and destroyed on the main thread while nothing reads
 // them.
@@ -113,4 +127,32 @@ public:
 
 private:
   inline static T* _pInstance = nullptr;
+};
+
+template <typename T>
+class THasNullObject
+{
+public:
+  // False for a null item only.
+  bool IsValid() const { return _bValid; }
+
+  // A new null item; the caller owns it.
+  static T* CreateNullObject()
+  {
+    T* pNull = new T();
+    pNull->THasNullObject<T>::_bValid = false;
+    return pNull;
+  }
+  // The shared null item, made on first use and kept until the process ends.
+  static const T& GetNullObject()
+  {
+    static const T* const s_pNull = CreateNullObject();
+    return *s_pNull;
+  }
+
+protected:
+  THasNullObject() = default;
+
+private:
+  bool _bValid = true;
 };

@@ -90,6 +90,48 @@
 // 1 January is not a week start runs no weekly update on its first hour.
 // IsInHourlyTick is true from the start of the tick to its end.
 //
+// The hourly update (gamestatehourly.cpp), in order:
+//   1. the hour's countries: every country index from 1 that exists or is a
+//      government in exile, in index order (GetActiveCountryIndices); the AI
+//      of each is activated on its first hour (its strategy layer then set up
+//      with random draws allowed); the active AIs of existing countries not
+//      set aside make the AI list;
+//   2. the countries' parallel passes (UpdateHourlyParallel): UpdateHourly-
+//      Parallel of every country (one task each, most divisions first), the
+//      deferred targeted decisions (ProcessDeferredTargetedDecisions),
+//      UpdateHourlyTerritory, the delivery routes (UpdateDeliveryRoutes),
+//      UpdateHourlyCaches;
+//   3. the serial passes over the existing countries in index order:
+//      UpdateTheatresAndLeaders, UpdateUnits, UpdatePostHourly, then the
+//      player's UpdatePlayerCareerHourly;
+//   4. on the host of a running multiplayer game, the AI pass (UpdateAI);
+//   5. the ranking of the majors by industry (RankMajorCountries).
+// The hour's countries are passed on ordered by their update timers, longest
+// first, so that the longest work starts first; measured times differ
+// between machines, so only passes whose result does not depend on the
+// order receive that list: everything order-sensitive walks country indices.
+//
+// The daily update (gamestatedaily.cpp), in order: the states' parallel
+// pass; the existing countries' intel (UpdateCountryIntel,
+// gamestateintel.cpp); every country's UpdateOccupationDaily (index 0 too);
+// the states' DailyUpdate; the technology sharing groups; the existing
+// countries' UpdateDailyParallel (a parallel pass); the expiry of pending
+// events whose timeout day has passed; every country's UpdateDaily from
+// index 1; the existing countries' UpdatePostDailyParallel (a parallel pass,
+// with the AI's threaded-access checks on); the strategy layers' daily
+// countdown; the world threat.
+//
+// Parallel passes. Each runs inside its phase on oneTBB worker threads and
+// ends before the phase goes on. Before it the main thread draws one seed,
+// the pass's only randomness; random draws from the game's generator are
+// forbidden until it ends (CRandomForbiddenGuard). Each task changes only its
+// own country (or state, or AI) and what it owns; work that reaches other
+// countries is collected per country and joined in country-index order on
+// the main thread, so every machine ends the hour in the same state whatever
+// the number of threads and the timing. SyncCheckpoint runs only between
+// passes. The AI pass runs on a thread of its own (the main thread keeps
+// drawing frames meanwhile), so it also runs where oneTBB has no worker.
+//
 // SyncCheckpoint, called between the phases and inside them (never from a
 // parallel pass), lets the application draw a frame when the frame budget of
 // the game speed is used up, so that a long tick does not freeze the screen:
@@ -138,6 +180,8 @@
 #include <unordered_set>
 
 class CCountry;
+class CCountryAI;
+class CCountryTrade;
 class CDifficultySettingItem;
 class CEvent;
 class CFaction;
@@ -145,6 +189,7 @@ class CModifier;
 class CNavalCombatResults;
 class CProvince;
 class CReferencedDivisionTemplate;
+class CResourceDeliveryRoute;
 class CState;
 class CStrategicRegion;
 class CSunkConvoyInfo;
@@ -529,12 +574,82 @@ public:
   // Virtual so that a derived game state can stand in for them.
   virtual void UpdateHourly();
   virtual void UpdateDaily();
-  // Every country's (index 1 to the last) weekly step, checkpoints after
-  // every fifth country.
+  // Every state's weekly step, then every country's (index 1 to the last),
+  // checkpoints after every fifth country.
   void UpdateWeekly();
   // Every country's (index 1 to the last) monthly step, checkpoints after
   // every fifth country.
   void UpdateMonthly();
+
+  // The hourly and daily passes (above) -------------------------------------
+
+  // The country indices of this hour's countries, in index order.
+  const CQorArray<int32_t>& GetActiveCountryIndices() const { return _ActiveCountryIndices; }
+  // The countries' parallel and serial hourly passes over the hour's
+  // countries. Main thread.
+  void UpdateHourlyParallel(const CQorArray<CCountry*>& Countries);
+
+  // A route to refresh, with its country's trade record and its partner's.
+  struct SDeliveryRouteRecord
+  {
+    CResourceDeliveryRoute* _pRoute;
+    CCountryTrade* _pSupplier;
+    CCountryTrade* _pPartner;
+  };
+  // The routes of the countries to refresh this hour: those marked dirty,
+  // every route at midnight; only toward a partner the country may trade
+  // with, and that has a trade record (the dirty mark of a route toward one
+  // without is cleared). A government in exile without a record of its own
+  // is reached through its host's and has no routes to walk. Collected per
+  // country in parallel, joined in country index order whatever the order of
+  // Countries.
+  CQorArray<SDeliveryRouteRecord> CollectDeliveryRoutes(const CQorArray<CCountry*>& Countries);
+  // Recomputes the collected routes in parallel.
+  void UpdateDeliveryRoutes(const CQorArray<CCountry*>& Countries);
+
+  // The N = max(NCountry::MIN_MAJOR_COUNTRIES, 2) existing countries with
+  // the most factories (ties: the lower index first) may become majors
+  // (CCountry::SetMayBecomeMajor; every other country from index 1 may not);
+  // their average factories become GetAverageMajorIC (raw -1 when none is
+  // ranked) and the one at NCountry::BASE_TENSION_MAJOR_COUNTRY_INDEX
+  // (held within the ranking) the tension scaling base country.
+  void RankMajorCountries();
+
+  // The automatic pause: after nHours more hours a single-player game
+  // pauses, and the time it took is logged ("time taken: %s").
+  void SetPauseInHours(int32_t nHours);
+
+  // The AI pass (gamestateai.cpp). With the AI enabled and the game
+  // started, runs update_parallel of every AI of the list, then
+  // UpdateAIRoles of every one, on worker threads of a thread of its own,
+  // with random draws forbidden; the main thread lets frames through until
+  // it ends. With the AI off, every AI-controlled country runs
+  // UpdateWithoutAI instead. Main thread; the host only.
+  void UpdateAI(const CQorArray<CCountryAI*>& AIs);
+  bool IsAIEnabled() const { return _bAIEnabled; }
+  void SetAIEnabled(bool bEnabled) { _bAIEnabled = bEnabled; }
+  // True while the pass runs.
+  bool IsAIUpdating() const { return _bIsAIUpdating; }
+  // The size of the last pass's list.
+  int32_t GetAICountriesUpdated() const { return _nAICountriesUpdated; }
+
+  // Deferred targeted decisions (gamestatedecisions.cpp): the targeted
+  // decision candidates the countries of the list gathered in their parallel
+  // hourly step are tested together (in parallel, keeping their order),
+  // grouped by owner in country-index order, and every owner of the list
+  // (and of a kept candidate) resolves its own in parallel
+  // (CDecisionStatus::ResolveDeferredTargets), which empties its candidate
+  // lists. Main thread.
+  void ProcessDeferredTargetedDecisions(const CQorArray<CCountry*>& Countries);
+
+  // The country indices 1 to the last, partitioned so that the existing
+  // countries come first (a country that does not exist swaps with the last
+  // unexamined entry), cut to the existing ones.
+  CQorArray<int32_t> BuildExistingCountryList() const;
+  // Every existing country's intel on every country (gamestateintel.cpp).
+  void UpdateCountryIntel(const CQorArray<int32_t>& Existing);
+  // Removes the pending events whose timeout fell on an earlier day.
+  void ExpirePendingEvents();
 
   const CGameStateTimer& GetGameStateTimer() const { return _GameStateTimer; }
   CGameStateTimer& AccessGameStateTimer() { return _GameStateTimer; }
@@ -653,6 +768,18 @@ private:
   void RunYearlyUpdate();
   void NotifyIdler(const SHourBoundaries& Boundaries);
   void FinishHour();
+  // The hourly and daily updates' steps (gamestatehourly.cpp,
+  // gamestatedaily.cpp, gamestateai.cpp).
+  void CollectHourCountries(CQorArray<CCountry*>& Countries, CQorArray<CCountryAI*>& AIs);
+  void ActivateAI(CCountry& Country);
+  void CountDownPause();
+  void UpdateHourlySerial();
+  void UpdateStatesDailyParallel();
+  void UpdateCountriesDailyParallel(const CQorArray<int32_t>& Existing);
+  void UpdateCountriesDaily();
+  void UpdateCountriesPostDailyParallel(const CQorArray<int32_t>& Existing);
+  void RunAIPassAndWait(const CQorArray<CCountryAI*>& AIs);
+  void UpdateWithoutAI();
   // DeleteUnit's steps (gamestateunitdeletion.cpp).
   void ReturnUnitResources(CUnit& Unit);
   // Deletes the provinces, states and regions (gamestatemap.cpp).
@@ -721,6 +848,14 @@ private:
   CPeaceConferenceManager _PeaceConferenceManager;
   float _fLastYieldTime = 0.0f; // application clock, seconds
   bool _bIsInHandleDailyUpdate = false;
+  // The hourly and daily updates.
+  CQorArray<int32_t> _ActiveCountryIndices;
+  int32_t _nDeliveryRouteReserve = 0;
+  int32_t _nPauseInHours = 0;
+  int64_t _nPauseStart = 0; // monotonic clock, nanoseconds
+  bool _bAIEnabled = true;
+  bool _bIsAIUpdating = false;
+  int32_t _nAICountriesUpdated = 0;
   // Unit deletion.
   CQorArray<CID> _ToBeDeleted; // sorted by type, then id; under the deletion mutex
   CQorArray<CUnit*> _UnitsBeingDeleted;

@@ -1,14 +1,15 @@
 #include "gamestate.h"
 
 #include "country.h"
+#include "state.h"
 
 #include "qor_core/profile.h"
 
 // Still to join these phases with their subsystems: the balance of power's
-// and the states' weekly steps (the game state holds neither yet), the
-// automated statistics' weekly, monthly and yearly records, and the history
-// logger's monthly step under the idler's history lock. Their checkpoints
-// stand already, so the frames keep their pace.
+// weekly step (the game state holds none yet), the automated statistics'
+// weekly, monthly and yearly records, and the history logger's monthly step
+// under the idler's history lock. Their checkpoints stand already, so the
+// frames keep their pace.
 
 namespace
 {
@@ -20,6 +21,11 @@ void CGameState::UpdateWeekly()
 {
   CProfileScope Scope(nullptr, "gamestate.weekly", 1);
   SyncCheckpoint(false, __FILE__, __LINE__);
+  for (int32_t i = 1; i < _States.GetSize(); ++i)
+  {
+    if (_States[i] != nullptr)
+      _States[i]->WeeklyUpdate();
+  }
   SyncCheckpoint(false, __FILE__, __LINE__);
   for (int32_t i = 1; i < _Countries.GetSize(); ++i)
   {

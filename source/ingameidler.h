@@ -61,6 +61,8 @@ public:
 
   virtual bool IsPaused() const { return _bPaused; }
   void SetPaused(bool bPaused) { _bPaused = bPaused; }
+  // Pauses the game (the game state's automatic pause asks it).
+  virtual void PauseGame() { _bPaused = true; }
 
   virtual void OnHourTick() {}
   virtual void OnDayTick() {}

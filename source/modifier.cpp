@@ -204,3 +204,14 @@ HJSONObject CreateModifierDefinitionsJson()
   }
   return Array;
 }
+
+CFixedPoint GetModifierValueWithTooltip(const CModifier& Modifiers, ModifierType Type, CString* pTooltip)
+{
+  const CFixedPoint Value = Modifiers.GetValue(Type);
+  if (pTooltip != nullptr && Value.GetRaw() != 0)
+  {
+    *pTooltip += Modifiers.GetDefinitionText(Type, 1000, 2, 0, true, nullptr, nullptr, 0);
+    pTooltip->EnsureTrailingNewlines(1);
+  }
+  return Value;
+}

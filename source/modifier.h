@@ -83,6 +83,11 @@ const char* GetModifierPostfixText(int32_t nPostfixKind);
 // value has none (combinations, bits 17 to 31).
 const char* GetModifierCategoryName(uint32_t nCategory);
 
+// The block's value of the type; with a tooltip and a value that is not 0,
+// also the type's description line (its name and value, two decimals at
+// most) and a line break when the tooltip does not end in one.
+CFixedPoint GetModifierValueWithTooltip(const CModifier& Modifiers, ModifierType Type, CString* pTooltip);
+
 // The documentation of every definition but type 0, in type order, skipping
 // entries that were never set: objects with "name", "type" ("bool" or
 // "number" with "decimal_places") and "categories". The caller frees it.

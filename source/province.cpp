@@ -20,13 +20,6 @@
 
 namespace
 {
-CCountry* FindCountry(CCountryTag Tag)
-{
-  if (!Tag.IsValid() || !CCurrentGameState::HasInstance())
-    return nullptr;
-  return Tag.AccessCountry();
-}
-
 CProvince* FindProvince(int32_t nProvince)
 {
   if (!CCurrentGameState::HasInstance())
@@ -68,7 +61,7 @@ void CProvince::SetController(CCountryTag NewController, bool bUpdateState, bool
   else
   {
     for (const CCountryTag Tag : {OldController, NewController})
-      if (CCountry* pCountry = FindCountry(Tag))
+      if (CCountry* pCountry = Tag.FindCountryToAccess())
         pCountry->AddPendingRecalculation(CCountry::RECALCULATE_NEIGHBOURS);
   }
   if (bUpdateState)
@@ -89,10 +82,10 @@ bool CProvince::RefusesController(CCountryTag NewController) const
 
 void CProvince::MoveBetweenControllers(CCountryTag OldController, CCountryTag NewController)
 {
-  if (CCountry* pOld = FindCountry(OldController))
+  if (CCountry* pOld = OldController.FindCountryToAccess())
     pOld->RemoveControlledProvince(*this);
   _Controller = NewController;
-  if (CCountry* pNew = FindCountry(NewController))
+  if (CCountry* pNew = NewController.FindCountryToAccess())
     pNew->AddControlledProvince(*this);
 }
 
@@ -110,7 +103,7 @@ void CProvince::RecalculateNeighboursAround(CCountryTag OldController, CCountryT
     if (const CProvince* pNeighbour = GetNeighbour(i))
       AddAffected(pNeighbour->GetController());
   for (const CCountryTag Tag : Affected)
-    if (CCountry* pCountry = FindCountry(Tag))
+    if (CCountry* pCountry = Tag.FindCountryToAccess())
       pCountry->RecalculateNeighbours();
 }
 
@@ -158,7 +151,7 @@ void CProvince::UpdateAutoController(bool bHostileOnly)
   // country around a province with many neighbours.
   CQorArray<int32_t> Scores;
   Scores.Resize(pGameState->GetNumberOfCountries(), 0);
-  const CCountry* pCurrent = FindCountry(_Controller);
+  const CCountry* pCurrent = _Controller.FindCountry();
   const CCountryTag Owner = GetOwner();
   CCountryTag Best = Owner;
   int32_t nBestScore = 0;

@@ -20,13 +20,6 @@
 
 namespace
 {
-CCountry* FindCountry(CCountryTag Tag)
-{
-  if (!Tag.IsValid() || !CCurrentGameState::HasInstance())
-    return nullptr;
-  return Tag.AccessCountry();
-}
-
 uint32_t GetTerrainMaskBit(const CProvince& Province)
 {
   const CTerrainType* pTerrain = Province.GetTemplate().GetTerrain();
@@ -68,7 +61,7 @@ void CState::AddCore(CCountryTag Tag)
     return;
   if (!_Cores.Contains(Tag))
     _Cores.PushBack(Tag);
-  CCountry* pCountry = FindCountry(Tag);
+  CCountry* pCountry = Tag.FindCountryToAccess();
   if (pCountry != nullptr && !pCountry->GetCoreStates().Contains(this))
     pCountry->AddCoreState(*this);
   // The state's modifiers are recalculated here once the state has them.
@@ -79,7 +72,7 @@ void CState::RemoveCore(CCountryTag Tag)
   if (!Tag.IsValid())
     return;
   RemoveTagSwap(_Cores, Tag);
-  CCountry* pCountry = FindCountry(Tag);
+  CCountry* pCountry = Tag.FindCountryToAccess();
   if (pCountry != nullptr && pCountry->GetCoreStates().Contains(this))
     pCountry->RemoveCoreState(*this);
 }
@@ -90,7 +83,7 @@ void CState::AddClaim(CCountryTag Tag)
     return;
   if (!_Claims.Contains(Tag))
     _Claims.PushBack(Tag);
-  CCountry* pCountry = FindCountry(Tag);
+  CCountry* pCountry = Tag.FindCountryToAccess();
   if (pCountry != nullptr && !pCountry->GetClaimedStates().Contains(this))
     pCountry->AddClaimedState(*this);
 }
@@ -100,7 +93,7 @@ void CState::RemoveClaim(CCountryTag Tag)
   if (!Tag.IsValid())
     return;
   RemoveTagSwap(_Claims, Tag);
-  CCountry* pCountry = FindCountry(Tag);
+  CCountry* pCountry = Tag.FindCountryToAccess();
   if (pCountry != nullptr && pCountry->GetClaimedStates().Contains(this))
     pCountry->RemoveClaimedState(*this);
 }

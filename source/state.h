@@ -230,6 +230,17 @@ public:
   // duplicates and provinces of another state are logged.
   void SetUpProvinces();
 
+  // Ticks (stateticks.cpp) --------------------------------------------------------------------
+  //
+  // The game state's daily update runs DailyUpdateThreaded for every state
+  // in a parallel pass (the state's own data only; no random draws but from
+  // the pass's seed), then DailyUpdate for every state on the main thread;
+  // its weekly update runs WeeklyUpdate.
+
+  void DailyUpdateThreaded(int32_t nRandomSeed);
+  void DailyUpdate();
+  void WeeklyUpdate();
+
   // Script variables ----------------------------------------------------------------------------
 
   const CVariables& GetVariables() const;

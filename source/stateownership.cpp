@@ -15,13 +15,6 @@
 
 namespace
 {
-CCountry* FindCountry(CCountryTag Tag)
-{
-  if (!Tag.IsValid() || !CCurrentGameState::HasInstance())
-    return nullptr;
-  return Tag.AccessCountry();
-}
-
 bool IsLoadingSavegame()
 {
   return CCurrentGameState::HasInstance() && CCurrentGameState::GetInstance()->IsLoadingSavegame();
@@ -30,7 +23,7 @@ bool IsLoadingSavegame()
 // Whether both tags are valid and their countries share a faction.
 bool AreInOneFaction(CCountryTag First, CCountryTag Other)
 {
-  const CCountry* pFirst = FindCountry(First);
+  const CCountry* pFirst = First.FindCountry();
   return pFirst != nullptr && Other.IsValid() && pFirst->IsInSameFactionAs(Other);
 }
 
@@ -51,13 +44,13 @@ void CState::SetOwner(CCountryTag Owner, bool bFull, bool bPenalize)
   if (Owner == _Owner)
     return;
   const CCountryTag OldOwner = _Owner;
-  if (CCountry* pOld = FindCountry(OldOwner))
+  if (CCountry* pOld = OldOwner.FindCountryToAccess())
     pOld->RemoveOwnedState(*this);
   // The modifiers and the resistance flag are refreshed here once the state
   // has them.
   if (!IsLoadingSavegame())
     _ManpowerPool.Rebalance();
-  if (CCountry* pNew = FindCountry(Owner))
+  if (CCountry* pNew = Owner.FindCountryToAccess())
     pNew->AddOwnedState(*this, bFull);
   _Owner = Owner;
   if (!bFull)
@@ -86,11 +79,11 @@ void CState::ChangeController(CCountryTag NewController, bool bNotify)
 {
   const CCountryTag OldController = _Controller;
   _Controller = NewController;
-  if (CCountry* pOld = FindCountry(OldController))
+  if (CCountry* pOld = OldController.FindCountryToAccess())
     pOld->RemoveControlledState(*this);
   // Resistance follows the new occupier here once it exists (after the game
   // started).
-  if (CCountry* pNew = FindCountry(NewController))
+  if (CCountry* pNew = NewController.FindCountryToAccess())
     pNew->AddControlledState(*this);
   if (!IsLoadingSavegame())
     _ManpowerPool.Rebalance();
@@ -103,7 +96,7 @@ void CState::ChangeController(CCountryTag NewController, bool bNotify)
 
 void CState::RecoverCapital()
 {
-  CCountry* pController = FindCountry(_Controller);
+  CCountry* pController = _Controller.FindCountryToAccess();
   if (pController == nullptr || pController->GetEffectiveCapitalStateId() != _nId)
     return;
   if (pController->GetCapitalStateId() != _nId)
@@ -187,7 +180,7 @@ bool CState::HasControllerShare(CCountryTag Tag) const
 
 bool CState::IsControllerAtWarWithShareHolder() const
 {
-  const CCountry* pController = FindCountry(_Controller);
+  const CCountry* pController = _Controller.FindCountry();
   if (pController == nullptr)
     return false;
   for (const SControllerShare& Share : _ControllerShares)
@@ -228,7 +221,7 @@ CCountryTag CState::FindOccupier(CCountryTag Candidate) const
   for (int32_t i = 0; i < GetNeighbourCount(); ++i)
   {
     const CState* pNeighbour = GetNeighbour(i);
-    const CCountry* pCountry = pNeighbour != nullptr ? FindCountry(pNeighbour->_Controller) : nullptr;
+    const CCountry* pCountry = pNeighbour != nullptr ? pNeighbour->_Controller.FindCountry() : nullptr;
     if (pCountry == nullptr || !pCountry->GetDiplomacy().GetEnemiesAtWar().Contains(_Owner))
       continue;
     if (!AreInOneFaction(Candidate, pCountry->GetTag()))
@@ -259,7 +252,7 @@ CCountryTag CState::GetBestNeighbourTag(bool bControllersAtWar) const
   // wrapped past 255.
   CQorArray<int32_t> Counts;
   Counts.Resize(pGameState->GetNumberOfCountries(), 0);
-  const CCountry* pController = FindCountry(_Controller);
+  const CCountry* pController = _Controller.FindCountry();
   CCountryTag Best = _Owner;
   int32_t nBestCount = 0;
   for (int32_t i = 0; i < nNeighbours; ++i)

@@ -1,6 +1,73 @@
 #include "karvanelib/qormodifier.h"
 
+#include "karvanelib/localize.h"
+
+#include <algorithm>
+
 // Constant-initialised (an empty array is all zero), so it is usable from any
 // static initialiser; its destructor frees every entry's texts and the storage
 // at exit.
 CQorArray<SModifierDefinition> _Definitions;
+
+CString SModifierDefinition::GetName() const
+{
+  CString sName;
+  return Localize(sName, _Name.c_str());
+}
+
+namespace
+{
+// Truncated to the decimals; none for 0 or less.
+CString FormatFixed(CFixedPoint Value, int32_t nDecimals)
+{
+  char szText[32];
+  const char* pEnd = WriteFixedPointText(szText, Value, std::clamp(nDecimals, 0, 3));
+  return CString(szText, static_cast<int32_t>(pEnd - szText - 1));
+}
+
+CString FormatDefinitionNumber(const SModifierDefinition& Definition, CFixedPoint Value, int32_t nMaxDecimals,
+                               bool bForcePlus)
+{
+  CString sText;
+  if ((Definition._Flags & MODIFIER_FLAG_YES_NO) != 0)
+    return Localize(sText, Value.GetRaw() != 0 ? "YES" : "NO");
+  if (Value.GetRaw() > 0 && (bForcePlus || (Definition._Flags & MODIFIER_FLAG_NO_PLUS_SIGN) == 0))
+    sText += "+";
+  const int32_t nDecimals = std::min(nMaxDecimals, Definition._Decimals);
+  CString sNumber;
+  if ((Definition._Flags & MODIFIER_FLAG_PERCENTAGE) != 0)
+    FormatPercent(sNumber, Value, nDecimals, true);
+  else if ((Definition._Flags & MODIFIER_FLAG_PERCENT_SIGN_ONLY) != 0)
+    FormatPercent(sNumber, Value, nDecimals, false);
+  else
+    sNumber = FormatFixed(Value, nDecimals);
+  return sText + sNumber;
+}
+
+char GetDefinitionColour(const SModifierDefinition& Definition, CFixedPoint Value, int32_t nInvertColours)
+{
+  if ((Definition._Flags & MODIFIER_FLAG_NEUTRAL) != 0 || Value.GetRaw() == 0)
+    return 'Y';
+  bool bGoodWhenPositive = (Definition._Flags & MODIFIER_FLAG_POSITIVE_IS_GOOD) != 0;
+  if (nInvertColours != 0)
+    bGoodWhenPositive = !bGoodWhenPositive;
+  return (Value.GetRaw() > 0) == bGoodWhenPositive ? 'G' : 'R';
+}
+} // namespace
+
+CString FormatDefinitionValue(int32_t nType, CFixedPoint Value, int32_t nMaxDecimals, bool bForcePlus,
+                              int32_t nInvertColours)
+{
+  const SModifierDefinition& Definition = _Definitions[nType];
+  CString sText;
+  sText += '\x11';
+  sText += GetDefinitionColour(Definition, Value, nInvertColours);
+  sText += FormatDefinitionNumber(Definition, Value, nMaxDecimals, bForcePlus);
+  sText += "\x11!";
+  if (!Definition._Postfix.IsEmpty())
+  {
+    CString sPostfix;
+    sText += " " + Localize(sPostfix, Definition._Postfix.c_str());
+  }
+  return sText;
+}

@@ -35,6 +35,7 @@
 // Nothing here locks. Blocks are used by one thread at a time; _Definitions is
 // written only before the simulation runs.
 
+#include "qor_core/assert.h"
 #include "qor_core/fixed.h"
 #include "qor_core/qor_array_utils.h"
 #include "qor_core/qor_robin_hood_table.h"
@@ -78,10 +79,24 @@ struct SModifierDefinition
   int32_t _Type = 0; // its own index
   int32_t _Token = 0;
   int32_t _Decimals = 0;
+
+  // The display name: the localisation of _Name.
+  CString GetName() const;
 };
 
 // Indexed by modifier type. Released by its static destructor at exit.
 extern CQorArray<SModifierDefinition> _Definitions;
+
+// Texts. A value of a definition is shown as its number (yes/no, a
+// percentage, or plain with at most the definition's decimals), coloured by
+// whether it helps: colour start (0x11 and a letter), the number, colour end
+// (0x11 and "!"), then a blank and the localised postfix when the definition
+// has one. G helps, R hurts, Y is zero or a neutral definition; a non-zero
+// nInvertColours swaps G and R. A "+" goes before a positive number unless
+// the definition asks for none (forced back by bForcePlus). Only the table is
+// read; the caller passes a type that exists.
+CString FormatDefinitionValue(int32_t nType, CFixedPoint Value, int32_t nMaxDecimals, bool bForcePlus,
+                              int32_t nInvertColours);
 
 // v * f / 1000 in 64 bits, truncated toward zero, low 32 bits.
 inline int32_t ScaleModifierValue(int32_t nValue, int32_t nFactor)
@@ -379,6 +394,72 @@ public:
     return CFixedPoint::FromRaw(nTotal);
   }
 
+  // Texts ------------------------------------------------------------------
+
+  // One definition's line: the definition's name (bUseDefinitionName) or
+  // the block's name, ": " when that is not empty, and FormatDefinitionValue
+  // of the block's value scaled by nFactor (less 1 with bSubtractOne: a
+  // multiplier shown as its change); framed in cColour unless it is 0. A
+  // type beyond the table reports "Invalid modifier call!" and gives "".
+  CString GetDefinitionLine(TType Type, int32_t nFactor, int32_t nMaxDecimals, char cColour, bool bUseDefinitionName,
+                            bool bSubtractOne, int32_t nInvertColours) const
+  {
+    if (!IsDefinedType(Type))
+      return CString();
+    CString sText;
+    if (cColour != 0)
+    {
+      sText += '\x11';
+      sText += cColour;
+    }
+    sText += bUseDefinitionName ? Definition(Type).GetName() : _Name;
+    int32_t nValue = ScaleModifierValue(GetValue(Type).GetRaw(), nFactor);
+    if (bSubtractOne)
+      nValue = WrapAdd(nValue, -1000);
+    if (!sText.IsEmpty())
+      sText += ": ";
+    sText += FormatDefinitionValue(static_cast<int32_t>(Type), CFixedPoint::FromRaw(nValue), nMaxDecimals, false,
+                                   nInvertColours);
+    if (cColour != 0)
+      sText += "\x11!";
+    return sText;
+  }
+
+  // One definition's text broken down by the sources recorded as children,
+  // nDepth levels down: without children (or at depth 0) the block's own
+  // line when its value is not 0, else nothing; with children, each child's
+  // text (trimmed; its own name, as use-definition-name is passed on) on a
+  // line of its own, between the prefix and, after its line break, the
+  // suffix. Checks the type as GetDefinitionLine.
+  CString GetDefinitionText(TType Type, int32_t nFactor, int32_t nMaxDecimals, int32_t nDepth, bool bUseDefinitionName,
+                            const CString* pSuffix, const CString* pPrefix, int32_t nInvertColours) const
+  {
+    if (!IsDefinedType(Type))
+      return CString();
+    if (_Added.IsEmpty() || nDepth == 0)
+    {
+      if (GetValue(Type).GetRaw() == 0)
+        return CString();
+      return GetDefinitionLine(Type, nFactor, nMaxDecimals, 0, bUseDefinitionName, false, nInvertColours);
+    }
+    CString sText;
+    for (const TModifier* pChild : _Added)
+    {
+      const CString sChild = Block(*pChild)
+                                 .GetDefinitionText(Type, nFactor, nMaxDecimals, nDepth - 1, bUseDefinitionName, nullptr,
+                                                    nullptr, nInvertColours)
+                                 .Trim();
+      if (sChild.IsEmpty())
+        continue;
+      if (pPrefix != nullptr)
+        sText += *pPrefix;
+      sText += sChild + "\n";
+      if (pSuffix != nullptr)
+        sText += *pSuffix;
+    }
+    return sText;
+  }
+
   // True when the block holds a non-zero value (as GetValue reads it) of a
   // definition that has a category in Categories and one outside Ignored.
   static bool HasModifierValueInCategories(const CQorModifier& Modifier, TCategory Categories, TCategory Ignored)
@@ -399,6 +480,14 @@ public:
 
 private:
   static const SModifierDefinition& Definition(TType Type) { return _Definitions[static_cast<int32_t>(Type)]; }
+  // Whether the table has the type; reports "Invalid modifier call!" when not.
+  static bool IsDefinedType(TType Type)
+  {
+    const int32_t nType = static_cast<int32_t>(Type);
+    const bool bDefined = nType >= 0 && nType < _Definitions.GetSize();
+    QOR_ASSERT_MSG(bDefined, "Invalid modifier call!");
+    return bDefined;
+  }
 
   static CQorModifier& Block(TModifier& Modifier) { return Modifier; }
   static const CQorModifier& Block(const TModifier& Modifier) { return Modifier; }

@@ -320,6 +320,16 @@ CTextLexer::CTextLexer(const CString& Path, int nByteOrderMarkMode)
   _nByteOrderMarkMode = nByteOrderMarkMode;
 }
 
+bool CTextLexer::IsWord(const CString& sText)
+{
+  if (sText.IsEmpty())
+    return false;
+  for (int32_t i = 0; i < sText.GetLength(); ++i)
+    if (ClassOf(sText[i]) != CHAR_WORD)
+      return false;
+  return true;
+}
+
 CTextLexer::~CTextLexer() = default;
 
 bool CTextLexer::NextToken()

@@ -145,6 +145,11 @@ public:
   bool NextToken() override;
   bool IsBinary() const override { return false; }
 
+  // Whether the text reads back as one word: not empty, and no byte of it
+  // white space, a delimiter or a comment start. Writers of names as bare
+  // text ask first.
+  static bool IsWord(const CString& sText);
+
 private:
   class CFileSource;
   class CWindowSource;

@@ -196,8 +196,7 @@ int32_t CTokenNames::FindOrAddDynamicToken(const CString& sName)
     QOR_ASSERT_FAIL("Trying to add empty dynamic token.");
     return 0;
   }
-  const char cFirst = sName.c_str()[0];
-  if (std::isdigit(static_cast<unsigned char>(cFirst)) || cFirst == '-')
+  if (!IsValidDynamicTokenName(sName))
   {
     const CString sMessage = CString("Creation of dynamic token \"") + sName +
                              "\" failed, keywords may not start with a digit or '-'.";
@@ -206,6 +205,14 @@ int32_t CTokenNames::FindOrAddDynamicToken(const CString& sName)
     return 0;
   }
   return TokenTables().FindOrAdd(sName);
+}
+
+bool CTokenNames::IsValidDynamicTokenName(const CString& sName)
+{
+  if (sName.IsEmpty())
+    return false;
+  const char cFirst = sName.c_str()[0];
+  return !std::isdigit(static_cast<unsigned char>(cFirst)) && cFirst != '-';
 }
 
 const CString& CTokenNames::GetTokenText(int32_t nToken)

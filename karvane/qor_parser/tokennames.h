@@ -40,6 +40,10 @@ public:
   // The id of the name, made a dynamic token when unknown. 0 for an empty name
   // and for one that begins with a digit or '-' (reported and logged).
   static int32_t FindOrAddDynamicToken(const CString& sName);
+  // Whether FindOrAddDynamicToken takes the name: not empty, and not
+  // beginning with a digit or '-'. Readers of names from data ask first, so
+  // that a bad name is a reading error rather than a check.
+  static bool IsValidDynamicTokenName(const CString& sName);
   // The text of an id: keywords as generated, dynamic tokens as given, the
   // built-in texts of the lexer kinds ("=", "{", ">" for 467 ...), "" for ids
   // without one. An id beyond the last dynamic token (or negative) reports

@@ -21,4 +21,8 @@ public:
   // The pair holds a friendly relation beyond faction and subject ties that
   // makes them allies.
   virtual bool HasFriendlyRelation() const = 0;
+  // The first country may trade with the other: they are not at war, the
+  // other's trade influence on the first is above zero and neither
+  // embargoes the other.
+  virtual bool CanImportFrom() const = 0;
 };

@@ -24,12 +24,6 @@ int32_t AddClamped(int32_t a, int64_t b)
 // floor(n x Share) for a share in precise fixed point.
 int64_t ScaleFloor(int64_t n, CPreciseFixedPoint Share) { return (n * Share.GetRaw()) >> 15; }
 
-const CCountry* FindCountry(CCountryTag Tag)
-{
-  if (!Tag.IsValid() || !CCurrentGameState::HasInstance())
-    return nullptr;
-  return Tag.GetCountry();
-}
 } // namespace
 
 void CStateManpowerPool::Reset()
@@ -42,7 +36,7 @@ void CStateManpowerPool::Reset()
 CPreciseFixedPoint CStateManpowerPool::GetAccessibleFactor() const
 {
   const CCountryTag Controller = _pState->GetController();
-  const CCountry* pController = FindCountry(Controller);
+  const CCountry* pController = Controller.FindCountry();
   if (pController == nullptr)
     return CPreciseFixedPoint();
   const auto Local = [&](ModifierType eType) { return _pState->GetModifierValueForCountry(Controller, eType); };
@@ -108,7 +102,7 @@ void CStateManpowerPool::FillNonRecruitableUpTo(int32_t& nSource, int32_t nLimit
 
 void CStateManpowerPool::GrowMonthly()
 {
-  const CCountry* pController = FindCountry(_pState->GetController());
+  const CCountry* pController = _pState->GetController().FindCountry();
   const CPreciseFixedPoint Rate =
       pController != nullptr ? pController->GetManpower().GetMonthlyPopulationGrowth() : CPreciseFixedPoint();
   const int64_t nGrowth = (int64_t{_nTotal} * Rate.GetRaw() + PRECISE_ONE / 2) >> 15;

@@ -43,3 +43,7 @@ void CTechnologySharingGroup::RemoveMember(CCountryTag Tag)
   _Members.RemoveAtSwap(nIndex);
   _Bonuses.RemoveAtSwap(nIndex);
 }
+
+// The members' research bonuses from what the others know join the group's
+// daily step with the research of technologies.
+void CTechnologySharingGroup::DailyUpdate() {}

@@ -71,6 +71,8 @@ public:
   void AddMember(CCountryTag Tag);
   // The last member and its bonus take the place of the tag's.
   void RemoveMember(CCountryTag Tag);
+  // The group's daily step (the game state's daily update, main thread).
+  void DailyUpdate();
 
 private:
   const CTechnologySharingGroupTemplate* _pTemplate;

@@ -133,6 +133,7 @@ public:
   MAKE_CONST_MOCK0(IsTargetSubject, bool(), override);
   MAKE_CONST_MOCK0(IsTargetOverlord, bool(), override);
   MAKE_CONST_MOCK0(HasFriendlyRelation, bool(), override);
+  MAKE_CONST_MOCK0(CanImportFrom, bool(), override);
 };
 
 class CMockIRelation : public IRelation

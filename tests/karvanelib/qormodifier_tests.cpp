@@ -1,10 +1,12 @@
 #include "karvanelib/qormodifier.h"
 
+#include "qor_localize/qor_localize.h"
 #include "support/assert_capture.h"
 
 #include <catch2/catch.hpp>
 
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -521,4 +523,121 @@ TEST_CASE_METHOD(SDefinitionsFixture, "CQorModifier category queries and the abs
     CHECK(CTestModifier::HasModifierValueInCategories(Single, static_cast<ETestCategory>(Case.nCategories),
                                                       static_cast<ETestCategory>(Case.nIgnored)) == Case.bExpected);
   }
+}
+
+namespace
+{
+// One more definition, set up by each text case.
+constexpr ETestType TYPE_TEXT = static_cast<ETestType>(TYPE_COUNT);
+
+void SetTextDefinition(uint32_t nFlags, int32_t nDecimals, const char* pszPostfix = "")
+{
+  _Definitions.Resize(TYPE_COUNT + 1);
+  SModifierDefinition& Definition = _Definitions[TYPE_TEXT];
+  Definition = SModifierDefinition();
+  Definition._Name = "TEXT_MODIFIER";
+  Definition._Postfix = pszPostfix;
+  Definition._Flags = nFlags;
+  Definition._Decimals = nDecimals;
+  Definition._Type = TYPE_TEXT;
+}
+
+std::string Text(const CString& s)
+{
+  return s.GetStdString();
+}
+
+// The text cases localise: empty tables in a current language, so that every
+// key stands for itself.
+struct STextFixture : SDefinitionsFixture
+{
+  STextFixture()
+  {
+    LocalizeDestroyTables();
+    LocalizeCreateTables();
+    LocalizeSetCurrentLanguage("l_english");
+    LocalizeSortAll();
+  }
+  ~STextFixture() { LocalizeDestroyTables(); }
+};
+} // namespace
+
+TEST_CASE_METHOD(STextFixture, "A definition's value is formatted and coloured by its flags",
+                 "[CQorModifier]")
+{
+  struct SCase
+  {
+    uint32_t nFlags;
+    int32_t nDecimals;
+    int32_t nRaw;
+    int32_t nMaxDecimals;
+    bool bForcePlus;
+    int32_t nInvert;
+    const char* pszText;
+  };
+  const SCase aCases[] = {
+      {MODIFIER_FLAG_PERCENTAGE | MODIFIER_FLAG_POSITIVE_IS_GOOD, 1, 100, 2, false, 0, "\x11G+10.0%\x11!"},
+      {0, 2, -2500, 2, false, 0, "\x11G-2.50\x11!"},
+      {0, 2, -2500, 2, false, 1, "\x11R-2.50\x11!"},
+      {MODIFIER_FLAG_POSITIVE_IS_GOOD, 2, 1500, 2, false, 1, "\x11R+1.50\x11!"},
+      {MODIFIER_FLAG_POSITIVE_IS_GOOD | MODIFIER_FLAG_NO_PLUS_SIGN, 1, 1500, 2, false, 0, "\x11G1.5\x11!"},
+      {MODIFIER_FLAG_POSITIVE_IS_GOOD | MODIFIER_FLAG_NO_PLUS_SIGN, 1, 1500, 2, true, 0, "\x11G+1.5\x11!"},
+      {MODIFIER_FLAG_POSITIVE_IS_GOOD, 1, 0, 2, false, 0, "\x11Y0.0\x11!"},
+      {MODIFIER_FLAG_NEUTRAL | MODIFIER_FLAG_POSITIVE_IS_GOOD, 0, -3000, 2, false, 0, "\x11Y-3\x11!"},
+      {MODIFIER_FLAG_YES_NO | MODIFIER_FLAG_POSITIVE_IS_GOOD, 0, 7, 2, false, 0, "\x11GYES\x11!"},
+      {MODIFIER_FLAG_YES_NO, 0, 0, 2, false, 0, "\x11YNO\x11!"},
+      {0, 3, 1234, 2, false, 0, "\x11R+1.23\x11!"},
+      {MODIFIER_FLAG_PERCENT_SIGN_ONLY, 1, 2500, 2, false, 0, "\x11R+2.5%\x11!"},
+  };
+  for (const SCase& Case : aCases)
+  {
+    INFO(Case.pszText);
+    SetTextDefinition(Case.nFlags, Case.nDecimals);
+    CHECK(Text(FormatDefinitionValue(TYPE_TEXT, Raw(Case.nRaw), Case.nMaxDecimals, Case.bForcePlus, Case.nInvert)) ==
+          Case.pszText);
+  }
+  SetTextDefinition(0, 0, "MOD_DAYS");
+  CHECK(Text(FormatDefinitionValue(TYPE_TEXT, Raw(2000), 2, false, 0)) == "\x11R+2\x11! MOD_DAYS");
+}
+
+TEST_CASE_METHOD(STextFixture, "A definition's line and text in a block, broken down by its sources",
+                 "[CQorModifier]")
+{
+  SetTextDefinition(MODIFIER_FLAG_POSITIVE_IS_GOOD, 1);
+  CTestModifier Block(1, 0xFFFFFFFFu);
+  Block.SetName("Block");
+  Block.SetValue(TYPE_TEXT, Raw(1250));
+  CHECK(Text(Block.GetDefinitionLine(TYPE_TEXT, 1000, 2, 0, true, false, 0)) == "TEXT_MODIFIER: \x11G+1.2\x11!");
+  CHECK(Text(Block.GetDefinitionLine(TYPE_TEXT, 1000, 2, 0, false, true, 0)) == "Block: \x11G+0.2\x11!");
+  CHECK(Text(Block.GetDefinitionLine(TYPE_TEXT, 2000, 2, 'H', true, false, 0)) ==
+        "\x11HTEXT_MODIFIER: \x11G+2.5\x11!\x11!");
+  CHECK(Text(Block.GetDefinitionText(TYPE_TEXT, 1000, 2, 0, true, nullptr, nullptr, 0)) ==
+        "TEXT_MODIFIER: \x11G+1.2\x11!");
+
+  CTestModifier First;
+  First.SetName("First");
+  First.SetValue(TYPE_TEXT, Raw(1000));
+  CTestModifier Second;
+  Second.SetName("Second");
+  Second.SetValue(TYPE_TEXT, Raw(-500));
+  CTestModifier Zero;
+  Zero.SetName("Zero");
+  Zero.SetValue(TYPE_GOOD, Raw(1000));
+  CTestModifier Sum(1, 0xFFFFFFFFu);
+  Sum.AddModifier(First, 1000, -1, nullptr);
+  Sum.AddModifier(Zero, 1000, -1, nullptr);
+  Sum.AddModifier(Second, 1000, -1, nullptr);
+  CHECK(Text(Sum.GetDefinitionText(TYPE_TEXT, 1000, 2, 1, false, nullptr, nullptr, 0)) ==
+        "First: \x11G+1.0\x11!\nSecond: \x11R-0.5\x11!\n");
+  const CString sPrefix("- ");
+  const CString sSuffix("~");
+  CHECK(Text(Sum.GetDefinitionText(TYPE_TEXT, 1000, 2, 1, false, &sSuffix, &sPrefix, 0)) ==
+        "- First: \x11G+1.0\x11!\n~- Second: \x11R-0.5\x11!\n~");
+  CHECK(Text(Sum.GetDefinitionText(TYPE_TEXT, 1000, 2, 0, true, nullptr, nullptr, 0)) == "TEXT_MODIFIER: \x11G+0.5\x11!");
+  CHECK(Text(CTestModifier().GetDefinitionText(TYPE_TEXT, 1000, 2, 1, true, nullptr, nullptr, 0)).empty());
+
+  CAssertCapture Capture;
+  CHECK(Text(Block.GetDefinitionLine(static_cast<ETestType>(TYPE_COUNT + 1), 1000, 2, 0, true, false, 0)).empty());
+  CHECK(Text(Block.GetDefinitionText(static_cast<ETestType>(-1), 1000, 2, 0, true, nullptr, nullptr, 0)).empty());
+  CHECK(Capture.Count("Invalid modifier call!") == 2);
 }

@@ -210,6 +210,19 @@ TEST_CASE("Text lexer gives the kind and text of each token", "[lexer]")
   }
 }
 
+TEST_CASE("A text is a word exactly when the lexer reads it back as one token of that text", "[lexer]")
+{
+  for (const char* pszText : {"zorp", "Zorp@v:1", "a.b-c", "42", "\xC3\xA9t\xC3\xA9", "zo\xFFrp", "", "two words",
+                              "a=b", "x{", "\"q\"", "tab\tbed", "end\n", "c#omment", "semi;", "bang!", "p(1)", "a,b",
+                              "<>"})
+  {
+    INFO(pszText);
+    const std::vector<SToken> Tokens = Lex(pszText);
+    const bool bOneWord = Tokens.size() == 1 && Tokens[0].sText == pszText && !Tokens[0].bQuoted;
+    CHECK(CTextLexer::IsWord(CString(pszText)) == bOneWord);
+  }
+}
+
 TEST_CASE("Text lexer returns the last word of the input as a token", "[lexer]")
 {
   CLexedText Text("zorp = 12");

@@ -146,6 +146,7 @@ TEST_CASE("Names that cannot be tokens are refused with their messages", "[token
 
   SECTION("empty")
   {
+    CHECK_FALSE(CTokenNames::IsValidDynamicTokenName(CString("")));
     CAssertCapture Capture;
     CHECK(CTokenNames::FindOrAddDynamicToken(CString("")) == 0);
     CHECK(Capture.Count("Trying to add empty dynamic token.") == 1);
@@ -157,6 +158,7 @@ TEST_CASE("Names that cannot be tokens are refused with their messages", "[token
     const char* pszName = GENERATE("1abc", "-abc", "9");
     const std::string sMessage = std::string("Creation of dynamic token \"") + pszName +
                                  "\" failed, keywords may not start with a digit or '-'.";
+    CHECK_FALSE(CTokenNames::IsValidDynamicTokenName(CString(pszName)));
     CAssertCapture Capture;
     CHECK(CTokenNames::FindOrAddDynamicToken(CString(pszName)) == 0);
     CHECK(Capture.Count(sMessage) == 1);
@@ -171,6 +173,8 @@ TEST_CASE("Names that cannot be tokens are refused with their messages", "[token
   }
 
   CHECK(CTokenNames::GetUsedLookupIndices() == nUsedBefore);
+  for (const char* pszName : {"a1", "_x", "abc-1", "Ü"})
+    CHECK(CTokenNames::IsValidDynamicTokenName(CString(pszName)));
 }
 
 TEST_CASE("Asking for the text of an id past the last token is reported and gives nothing", "[tokennames]")

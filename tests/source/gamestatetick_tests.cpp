@@ -22,12 +22,24 @@ namespace
 {
 using Ops = std::vector<std::string>;
 
+// The operations but the countries' steps of the hourly and daily passes.
+Ops WithoutPassSteps(const CTickRecorder& Recorder)
+{
+  Ops Kept;
+  for (const std::string& sOperation : Recorder.Operations())
+  {
+    if (!CTickRecorder::IsPassStep(sOperation))
+      Kept.push_back(sOperation);
+  }
+  return Kept;
+}
+
 // The phases and the idler's notifications, with only the first country's
 // steps (every country runs them alike).
 Ops PhaseOperations(const CTickRecorder& Recorder)
 {
   Ops Kept;
-  for (const std::string& sOperation : Recorder.Operations())
+  for (const std::string& sOperation : WithoutPassSteps(Recorder))
   {
     const bool bOtherCountry = sOperation.find(':') != std::string::npos && sOperation.find(":GER") == std::string::npos;
     if (sOperation != "Frame" && !bOtherCountry)
@@ -165,7 +177,10 @@ TEST_CASE("The weekly, monthly and yearly steps reach every country from index 1
     CHECK(Ran == Expected);
   }
   for (const CTickRecorder::SEvent& Event : Rig.Recorder.Events())
-    CHECK(Event.Thread == std::this_thread::get_id());
+  {
+    if (!CTickRecorder::IsPassStep(Event.sOperation))
+      CHECK(Event.Thread == std::this_thread::get_id());
+  }
 }
 
 TEST_CASE("A long hour lets frames through between its phases and after every fifth country", "[gamestate][tick]")
@@ -177,7 +192,7 @@ TEST_CASE("A long hour lets frames through between its phases and after every fi
   Rig.GameState().SetCurrentDate(CGameDate(CString("1936.3.14.24")));
   Rig.Tick();
 
-  CHECK(Rig.Recorder.Operations() == Ops{"UpdateHourly", "UpdateDaily", "UpdateWeekly:GER", "UpdateWeekly:ENG",
+  CHECK(WithoutPassSteps(Rig.Recorder) == Ops{"UpdateHourly", "UpdateDaily", "UpdateWeekly:GER", "UpdateWeekly:ENG",
                                          "UpdateWeekly:FRA", "UpdateWeekly:ITA", "UpdateWeekly:D01", "Frame",
                                          "UpdateWeekly:D02", "UpdateWeekly:D03", "Frame", "OnHourTick", "OnDayTick",
                                          "OnWeekTick"});

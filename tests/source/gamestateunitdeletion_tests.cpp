@@ -11,6 +11,7 @@
 
 #include <catch2/catch.hpp>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -194,8 +195,9 @@ TEST_CASE("The units queued during an hour are deleted after its phases and noti
   GameState.SetCurrentDate(CGameDate(CString("1936.3.10.24")));
   Rig.Tick();
   CHECK(bQueuedDuringHour);
-  CHECK(Rig.Recorder.Operations() ==
-        Ops{"UpdateHourly", "UpdateDaily", "OnHourTick", "OnDayTick", "Detach:unit", "~Unit:unit"});
+  Ops Operations = Rig.Recorder.Operations();
+  Operations.erase(std::remove_if(Operations.begin(), Operations.end(), CTickRecorder::IsPassStep), Operations.end());
+  CHECK(Operations == Ops{"UpdateHourly", "UpdateDaily", "OnHourTick", "OnDayTick", "Detach:unit", "~Unit:unit"});
 }
 
 TEST_CASE("A disbanded unit gives its men back by kind, place and supply", "[gamestate][deletion]")

@@ -1,6 +1,8 @@
 #include "modifier.h"
 
+#include "karvanelib/localize.h"
 #include "qor_core/log.h"
+#include "qor_localize/qor_localize.h"
 #include "qor_parser/lexer.h"
 #include "support/assert_capture.h"
 
@@ -748,4 +750,27 @@ TEST_CASE_METHOD(SRegisteredFixture, "CreateModifierDefinitionsJson documents ev
   CHECK(Members == std::vector<std::string>{"name", "type", "decimal_places", "categories"});
 
   JSONFree(Json);
+}
+
+TEST_CASE_METHOD(SRegisteredFixture, "A modifier's value with its line appended to a tooltip when it is not 0",
+                 "[modifier]")
+{
+  LocalizeDestroyTables();
+  LocalizeCreateTables();
+  LocalizeSetCurrentLanguage("l_english");
+  LocalizeGetData()->GetCurrentLanguage()->AddEntry("MODIFIER_EQUIPMENT_UPGRADE_XP_COST", "Upgrade cost", -1, -1,
+                                                    false);
+  LocalizeSortAll();
+
+  CModifier Modifiers;
+  Modifiers.SetValue(_MODIFIER_EQUIPMENT_UPGRADE_XP_COST_, CFixedPoint::FromRaw(250));
+  Modifiers.SetValue(_MODIFIER_LAND_EQUIPMENT_UPGRADE_XP_COST_, CFixedPoint());
+
+  CString sTooltip("Before");
+  CHECK(GetModifierValueWithTooltip(Modifiers, _MODIFIER_EQUIPMENT_UPGRADE_XP_COST_, &sTooltip).GetRaw() == 250);
+  CHECK(sTooltip.GetStdString() == "BeforeUpgrade cost: \x11R+25%\x11!\n");
+  CHECK(GetModifierValueWithTooltip(Modifiers, _MODIFIER_LAND_EQUIPMENT_UPGRADE_XP_COST_, &sTooltip).GetRaw() == 0);
+  CHECK(GetModifierValueWithTooltip(Modifiers, _MODIFIER_AIR_EQUIPMENT_UPGRADE_XP_COST_, nullptr).GetRaw() == 0);
+  CHECK(sTooltip.GetStdString() == "BeforeUpgrade cost: \x11R+25%\x11!\n");
+  LocalizeDestroyTables();
 }

@@ -31,6 +31,7 @@ public:
   bool IsTargetSubject() const override { return false; }
   bool IsTargetOverlord() const override { return false; }
   bool HasFriendlyRelation() const override { return false; }
+  bool CanImportFrom() const override { return !_bWar; }
   bool _bWar = false;
 };
 

@@ -30,6 +30,21 @@ void ResetTickSwitches()
 
 // CTickRecorder ---------------------------------------------------------------
 
+bool CTickRecorder::IsPassStep(const std::string& sOperation)
+{
+  static const char* const s_apszPassSteps[] = {
+      "UpdateHourlyParallel:", "UpdateHourlyTerritory:", "UpdateHourlyCaches:", "UpdateTheatresAndLeaders:",
+      "UpdateUnits:",          "UpdatePostHourly:",      "UpdatePlayerCareerHourly:", "UpdateRadarIntel:",
+      "DailyOperationsStep:",  "DailyDecryptionStep:",   "UpdateOccupationDaily:", "UpdateDailyParallel:",
+      "UpdateDaily:",          "UpdatePostDailyParallel:", "UpdateWithoutAI:"};
+  for (const char* pszStep : s_apszPassSteps)
+  {
+    if (sOperation.rfind(pszStep, 0) == 0)
+      return true;
+  }
+  return false;
+}
+
 void CTickRecorder::Record(const std::string& sOperation)
 {
   std::lock_guard<std::mutex> Lock(_Mutex);
@@ -85,15 +100,134 @@ void CFakeTickClock::AdvanceSeconds(double fSeconds) { s_nFakeTickCounter += sta
 void CRecordingCountry::RecordStep(const char* pszStep)
 {
   _Recorder.Record(std::string(pszStep) + ":" + GetTagText().c_str());
+  _Steps.push_back(pszStep);
+}
+
+void CRecordingCountry::RecordSeededStep(const char* pszStep, int32_t nRandomSeed)
+{
+  _Recorder.Record(std::string(pszStep) + ":" + GetTagText().c_str());
+  _Steps.push_back(std::string(pszStep) + "(" + std::to_string(nRandomSeed) + ")");
+  if (OnParallelStep)
+    OnParallelStep();
+}
+
+void CRecordingCountry::RecordParallelStep(const char* pszStep)
+{
+  RecordStep(pszStep);
+  if (OnParallelStep)
+    OnParallelStep();
+}
+
+void CRecordingCountry::UpdateHourlyParallel(int32_t nRandomSeed)
+{
+  RecordSeededStep("UpdateHourlyParallel", nRandomSeed);
+  CCountry::UpdateHourlyParallel(nRandomSeed);
+}
+
+void CRecordingCountry::UpdateHourlyTerritory(int32_t nRandomSeed)
+{
+  RecordSeededStep("UpdateHourlyTerritory", nRandomSeed);
+  CCountry::UpdateHourlyTerritory(nRandomSeed);
+}
+
+void CRecordingCountry::UpdateHourlyCaches(int32_t nRandomSeed)
+{
+  RecordSeededStep("UpdateHourlyCaches", nRandomSeed);
+  CCountry::UpdateHourlyCaches(nRandomSeed);
+}
+
+void CRecordingCountry::UpdateTheatresAndLeaders()
+{
+  RecordStep("UpdateTheatresAndLeaders");
+  CCountry::UpdateTheatresAndLeaders();
+}
+
+void CRecordingCountry::UpdateUnits()
+{
+  RecordStep("UpdateUnits");
+  CCountry::UpdateUnits();
+}
+
+void CRecordingCountry::UpdatePostHourly()
+{
+  RecordStep("UpdatePostHourly");
+  CCountry::UpdatePostHourly();
+}
+
+void CRecordingCountry::UpdatePlayerCareerHourly()
+{
+  RecordStep("UpdatePlayerCareerHourly");
+  CCountry::UpdatePlayerCareerHourly();
+}
+
+void CRecordingCountry::UpdateRadarIntel()
+{
+  RecordStep("UpdateRadarIntel");
+  CCountry::UpdateRadarIntel();
+}
+
+void CRecordingCountry::DailyOperationsStep()
+{
+  RecordStep("DailyOperationsStep");
+  CCountry::DailyOperationsStep();
+}
+
+void CRecordingCountry::DailyDecryptionStep()
+{
+  RecordStep("DailyDecryptionStep");
+  CCountry::DailyDecryptionStep();
+}
+
+void CRecordingCountry::UpdateOccupationDaily()
+{
+  RecordStep("UpdateOccupationDaily");
+  CCountry::UpdateOccupationDaily();
+}
+
+void CRecordingCountry::UpdateDailyParallel(int32_t nRandomSeed)
+{
+  RecordSeededStep("UpdateDailyParallel", nRandomSeed);
+  CCountry::UpdateDailyParallel(nRandomSeed);
+}
+
+void CRecordingCountry::UpdateDaily()
+{
+  RecordStep("UpdateDaily");
+  CCountry::UpdateDaily();
+}
+
+void CRecordingCountry::UpdatePostDailyParallel()
+{
+  RecordParallelStep("UpdatePostDailyParallel");
+  CCountry::UpdatePostDailyParallel();
+}
+
+void CRecordingCountry::UpdateWeekly()
+{
+  RecordStep("UpdateWeekly");
   if (OnStep)
     OnStep();
 }
 
-void CRecordingCountry::UpdateWeekly() { RecordStep("UpdateWeekly"); }
+void CRecordingCountry::UpdateMonthly()
+{
+  RecordStep("UpdateMonthly");
+  if (OnStep)
+    OnStep();
+}
 
-void CRecordingCountry::UpdateMonthly() { RecordStep("UpdateMonthly"); }
+void CRecordingCountry::UpdateYearly()
+{
+  RecordStep("UpdateYearly");
+  if (OnStep)
+    OnStep();
+}
 
-void CRecordingCountry::UpdateYearly() { RecordStep("UpdateYearly"); }
+void CRecordingCountry::UpdateWithoutAI()
+{
+  RecordStep("UpdateWithoutAI");
+  CCountry::UpdateWithoutAI();
+}
 
 void CRecordingGameState::UpdateHourly()
 {
@@ -214,13 +348,17 @@ void CRecordingUnit::Detach()
 
 // The rig ---------------------------------------------------------------------------------------
 
-CTickRig::CTickRig()
-    : World(CTestWorld::DefaultSpec(), std::make_unique<CRecordingGameState>(Recorder)), Application(Recorder),
+CTickRig::CTickRig(const CTestWorld::SSpec& Spec)
+    : World(Spec, std::make_unique<CRecordingGameState>(Recorder)), Application(Recorder),
       Idler(Recorder)
 {
   ThreadSetMainThread();
   ResetTickSwitches();
   InitReferenceTables(0, 1);
+  // A new game seeds the game's generator and initialises every country.
+  GetEngineRandom().Seed(1936);
+  for (int32_t i = 0; i < World.GameState().GetNumberOfCountries(); ++i)
+    World.GameState().AccessCountryByIndex(i)->Initialize();
   Idler.SetApplication(&Application);
   SetCurrentIdler(&Idler);
 }
@@ -233,3 +371,30 @@ CTickRig::~CTickRig()
 }
 
 void CTickRig::Tick(const CQorArray<int32_t>& Received) { GameState().HandleHourlyTick(Received); }
+
+namespace
+{
+std::vector<CTestGraphMap::SProvinceSpec> OneProvinceEach(size_t nStates)
+{
+  return std::vector<CTestGraphMap::SProvinceSpec>(nStates, CTestGraphMap::SProvinceSpec());
+}
+
+std::vector<CTestGraphMap::SStateSpec> StatesOfOneProvince(size_t nStates)
+{
+  std::vector<CTestGraphMap::SStateSpec> States;
+  for (size_t i = 0; i < nStates; ++i)
+    States.emplace_back(std::vector<int32_t>{static_cast<int32_t>(i) + 1});
+  return States;
+}
+} // namespace
+
+COwnedStatesRig::COwnedStatesRig(const CTestWorld::SSpec& Spec, const std::vector<std::string>& Owners)
+    : Graph(OneProvinceEach(Owners.size()), StatesOfOneProvince(Owners.size())), Rig(Spec)
+{
+  Rig.GameState().SetupMap();
+  for (size_t i = 0; i < Owners.size(); ++i)
+  {
+    if (!Owners[i].empty())
+      Rig.World.State(static_cast<int32_t>(i) + 1).SetOwner(Rig.World.Tag(Owners[i].c_str()), true, false);
+  }
+}

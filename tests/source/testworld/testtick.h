@@ -11,8 +11,12 @@
 // What records:
 //   CRecordingGameState   "UpdateHourly", "UpdateDaily" (then the real
 //                         phases); makes CRecordingCountry countries
-//   CRecordingCountry     "UpdateWeekly:GER", "UpdateMonthly:GER",
-//                         "UpdateYearly:GER"
+//   CRecordingCountry     every step of the tick, as "UpdateWeekly:GER";
+//                         the steps of the hourly and daily passes
+//                         (IsPassStep) from worker threads too; each
+//                         country also keeps its own steps in order, with
+//                         the seed of a parallel step ("UpdateDailyParallel
+//                         (1234)"), and answers a settable factory figure
 //   CRecordingIdler       "OnHourTick" ... "OnYearTick"
 //   CRecordingApplication "Frame" (RunFrame's update and draw); notes
 //                         whether random draws were forbidden during it
@@ -22,13 +26,19 @@
 //   CRecordingUnit        "Detach:<name>", "~Unit:<name>"
 //
 // A hook (std::function) on each double lets a test act at that moment:
-// move the fake clock, queue a deletion, ask the queue.
+// move the fake clock, queue a deletion, ask the queue (a country's hook runs
+// in its weekly, monthly and yearly steps).
+//
+// The rig's countries are initialised as a new game's are (each has its AI
+// and trade record), and the game's random generator is seeded alike for
+// every rig.
 //
 // The fake clock replaces the platform's performance counter, which the
 // core's clock helpers (and so the application clock of CSysConfig and the
 // application's frame timing) read. The main thread is registered for the
 // rig's lifetime.
 
+#include "source/testworld/testgraphmap.h"
 #include "source/testworld/testworld.h"
 
 #include "country.h"
@@ -59,6 +69,10 @@ public:
     std::string sOperation; // "Operation" or "Operation:object"
     std::thread::id Thread;
   };
+
+  // Whether an operation is a country's step of the hourly or daily passes
+  // ("UpdateHourlyParallel:GER", ...).
+  static bool IsPassStep(const std::string& sOperation);
 
   void Record(const std::string& sOperation);
   std::vector<SEvent> Events() const;
@@ -96,16 +110,43 @@ public:
       : CCountry(Tag, sTagText), _Recorder(Recorder)
   {
   }
+  void UpdateHourlyParallel(int32_t nRandomSeed) override;
+  void UpdateHourlyTerritory(int32_t nRandomSeed) override;
+  void UpdateHourlyCaches(int32_t nRandomSeed) override;
+  void UpdateTheatresAndLeaders() override;
+  void UpdateUnits() override;
+  void UpdatePostHourly() override;
+  void UpdatePlayerCareerHourly() override;
+  void UpdateRadarIntel() override;
+  void DailyOperationsStep() override;
+  void DailyDecryptionStep() override;
+  void UpdateOccupationDaily() override;
+  void UpdateDailyParallel(int32_t nRandomSeed) override;
+  void UpdateDaily() override;
+  void UpdatePostDailyParallel() override;
   void UpdateWeekly() override;
   void UpdateMonthly() override;
   void UpdateYearly() override;
+  void UpdateWithoutAI() override;
 
-  // Runs after the country's step was recorded.
+  int32_t GetFactoryTotal() const override { return nFactories; }
+
+  // This country's steps in order; only its own task writes them.
+  const std::vector<std::string>& GetSteps() const { return _Steps; }
+
+  // Runs after the country's weekly, monthly or yearly step was recorded.
   std::function<void()> OnStep;
+  // Runs in each of the country's steps of a parallel pass, on the pass's
+  // thread, after the step was recorded.
+  std::function<void()> OnParallelStep;
+  int32_t nFactories = 0;
 
 private:
   void RecordStep(const char* pszStep);
+  void RecordSeededStep(const char* pszStep, int32_t nRandomSeed);
+  void RecordParallelStep(const char* pszStep);
   CTickRecorder& _Recorder;
+  std::vector<std::string> _Steps;
 };
 
 class CRecordingGameState : public CGameState
@@ -249,7 +290,7 @@ private:
 class CTickRig
 {
 public:
-  CTickRig();
+  explicit CTickRig(const CTestWorld::SSpec& Spec = CTestWorld::DefaultSpec());
   ~CTickRig();
   CTickRig(const CTickRig&) = delete;
   CTickRig& operator=(const CTickRig&) = delete;
@@ -265,4 +306,20 @@ public:
   CTestWorld World;
   CRecordingApplication Application;
   CRecordingIdler Idler;
+};
+
+// A rig whose world stands on a graph map (testgraphmap.h) of one land
+// province per state, each state owned by the country named for it (an
+// empty name: nobody), so that exactly those countries exist:
+//
+//   COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+//   Owned.Rig.Tick();
+class COwnedStatesRig
+{
+public:
+  COwnedStatesRig(const CTestWorld::SSpec& Spec, const std::vector<std::string>& Owners);
+
+  // In this order: the map goes first.
+  CTestGraphMap Graph;
+  CTickRig Rig;
 };
