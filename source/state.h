@@ -47,8 +47,9 @@
 // A province belongs to one state at most: setting up a state that lists a
 // province already in another state logs it and moves the province over.
 //
-// A state also keeps its name key (the template's unless set) and the store
-// of its script variables, bound to the state table of built-in variables.
+// A state also keeps its name key (the template's unless set), its resistance
+// record (resistance.h) and the store of its script variables, bound to the
+// state table of built-in variables.
 //
 // Changes run on the main thread; the read-only queries (owner, cores,
 // distances, controller shares) are also used from the parallel passes.
@@ -57,6 +58,7 @@
 #include "listenertrait.h"
 #include "modifier_types.h"
 #include "production/statemanpowerpool.h"
+#include "resistance.h"
 
 #include "qor_core/fixed.h"
 #include "qor_core/precise_fixpoint.h"
@@ -125,6 +127,9 @@ public:
   const CQorArray<CCountryTag>& GetClaims() const { return _Claims; }
   // Former owners that gave the state up without a penalty.
   const CQorArray<CCountryTag>& GetPreviousOwners() const { return _PreviousOwners; }
+
+  const CResistance& GetResistance() const { return _Resistance; }
+  CResistance& AccessResistance() { return _Resistance; }
 
   // See the header comment.
   void SetOwner(CCountryTag Owner, bool bFull, bool bPenalize);
@@ -271,6 +276,7 @@ private:
   CQorArray<CCountryTag> _Claims;
   CQorArray<CCountryTag> _Cores;
   CCountryTag _Owner;
+  CResistance _Resistance;
   CCountryTag _Controller;
   CQorArray<CCountryTag> _PreviousOwners;
   CQorArray<SControllerShare> _ControllerShares; // heaviest first

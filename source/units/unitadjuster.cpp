@@ -15,7 +15,7 @@ namespace
 {
 const char* const VALUE_NAMES[] = {"ATTACK", "DEFENCE", "MOVEMENT"};
 
-CString LocalizeKey(const CString& sKey)
+CString LocalizeAdjusterKey(const CString& sKey)
 {
   CString sText;
   return Localize(sText, sKey.c_str());
@@ -149,7 +149,7 @@ CString CUnitAdjuster::GetStatLine(EValue eValue, bool bDiff) const
 {
   const char* pszName = VALUE_NAMES[eValue];
   const CFixedPoint Value = GetValue(*this, eValue);
-  return LocalizeKey(CString("STAT_ADJUSTER_") + pszName) +
+  return LocalizeAdjusterKey(CString("STAT_ADJUSTER_") + pszName) +
          (bDiff ? GetDiffText(pszName, Value) : GetMultiplierText(pszName, Value)) + "\n";
 }
 
@@ -175,7 +175,7 @@ CString CUnitAdjuster::GetTooltip(bool bDiff, const CString* pHeading, bool bWit
   CString sText;
   if (bWithHeading)
   {
-    const CString sHeading = pHeading != nullptr ? *pHeading : LocalizeKey(CLexer::GetTokenText(GetToken()));
+    const CString sHeading = pHeading != nullptr ? *pHeading : LocalizeAdjusterKey(CLexer::GetTokenText(GetToken()));
     sText += "\x11H" + sHeading + "\x11!\n";
   }
   for (const EValue eValue : {VALUE_MOVEMENT, VALUE_ATTACK, VALUE_DEFENCE})

@@ -34,12 +34,17 @@
 #include "qor_core/thread/qor_thread.h"
 
 #include "../support/fuzz_checks.h"
+#include "../support/fuzz_session.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+using NFuzzSession::CFuzzServer;
+using NFuzzSession::CSilentLogger;
+using SReader = NFuzzSession::SByteReader;
 
 namespace
 {
@@ -55,39 +60,6 @@ double FuzzClock()
 {
   return g_fNow;
 }
-
-class CSilentLogger : public CLogger
-{
-public:
-  void Log(int32_t, const CString&, int32_t, const CString&) override {}
-  int32_t GetLoggerKind() const override { return 0; }
-};
-
-// The host's network server: what the host posts is sent nowhere.
-class CFuzzServer : public CServer
-{
-public:
-  void PostCommand(CCommand* pCommand) override { delete pCommand; }
-  void Update(bool) override {}
-  void ThreadedUpdate() override {}
-  void ForwardCommand(CCommand*) override {}
-  bool Connect() override { return true; }
-  int32_t GetConnectionAddress(int32_t nUser) override { return 100 + nUser; }
-  uint16_t GetConnectionPort(int32_t) override { return 7000; }
-  void KickMachine(int32_t) override {}
-  void BanMachine(int32_t) override {}
-  void SendRaw(int32_t, const void*, int32_t) override {}
-  CString GetAddressText(int32_t) override { return CString(); }
-  int32_t GetNumConnections() override { return 4; }
-
-  void Arrive(CCommand* pCommand, bool bTick)
-  {
-    if (bTick)
-      _ReleasedCommands.AddTail(pCommand);
-    else
-      _AsynchronousCommands.AddTail(pCommand);
-  }
-};
 
 // Owns the receiving handlers the host makes, as the game's listener would,
 // and moves its own transfer on with each acknowledgement.
@@ -142,28 +114,6 @@ void SetUpOnce()
   }();
   (void)s_bDone;
 }
-
-struct SReader
-{
-  const uint8_t* p;
-  const uint8_t* end;
-
-  bool Byte(uint8_t& n)
-  {
-    if (p == end)
-      return false;
-    n = *p++;
-    return true;
-  }
-  bool Word(uint16_t& n)
-  {
-    uint8_t nLow = 0, nHigh = 0;
-    if (!Byte(nLow) || !Byte(nHigh))
-      return false;
-    n = static_cast<uint16_t>(nLow | (nHigh << 8));
-    return true;
-  }
-};
 
 CRef<CLargefileHandler> HandlerRef(uint8_t nHandler)
 {

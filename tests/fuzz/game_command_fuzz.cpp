@@ -33,49 +33,21 @@
 #include "qor_core/thread/qor_thread.h"
 
 #include "../support/fuzz_checks.h"
+#include "../support/fuzz_session.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+using NFuzzSession::CFuzzServer;
+using NFuzzSession::CSilentLogger;
+using SReader = NFuzzSession::SByteReader;
 
 namespace
 {
 constexpr int32_t HOST = 1;
 const char* const TAGS[] = {"---", "GER", "ENG", "FRA", "ITA"};
 const char* const DYNAMIC_TAGS[] = {"D01", "D02"};
-
-class CSilentLogger : public CLogger
-{
-public:
-  void Log(int32_t, const CString&, int32_t, const CString&) override {}
-  int32_t GetLoggerKind() const override { return 0; }
-};
-
-// The host's network server: what the host posts is sent nowhere.
-class CFuzzServer : public CServer
-{
-public:
-  void PostCommand(CCommand* pCommand) override { delete pCommand; }
-  void Update(bool) override {}
-  void ThreadedUpdate() override {}
-  void ForwardCommand(CCommand*) override {}
-  bool Connect() override { return true; }
-  int32_t GetConnectionAddress(int32_t nUser) override { return 100 + nUser; }
-  uint16_t GetConnectionPort(int32_t) override { return 7000; }
-  void KickMachine(int32_t) override {}
-  void BanMachine(int32_t) override {}
-  void SendRaw(int32_t, const void*, int32_t) override {}
-  CString GetAddressText(int32_t) override { return CString(); }
-  int32_t GetNumConnections() override { return 4; }
-
-  void Arrive(CCommand* pCommand, bool bTick)
-  {
-    if (bTick)
-      _ReleasedCommands.AddTail(pCommand);
-    else
-      _AsynchronousCommands.AddTail(pCommand);
-  }
-};
 
 // The country database lives for the whole run, as the game's does.
 void SetUpOnce()
@@ -115,28 +87,6 @@ struct SHost
   CSession Session;
   CFuzzServer* pServer = nullptr;
   CInGameIdler Idler;
-};
-
-struct SReader
-{
-  const uint8_t* p;
-  const uint8_t* end;
-
-  bool Byte(uint8_t& n)
-  {
-    if (p == end)
-      return false;
-    n = *p++;
-    return true;
-  }
-  bool Word(uint16_t& n)
-  {
-    uint8_t nLow = 0, nHigh = 0;
-    if (!Byte(nLow) || !Byte(nHigh))
-      return false;
-    n = static_cast<uint16_t>(nLow | (nHigh << 8));
-    return true;
-  }
 };
 
 // The next packet's wire bytes and the machine whose connection it came over;

@@ -57,10 +57,10 @@ CGameState& World()
     CStateTemplateDatabase* pTemplates = new CStateTemplateDatabase();
     for (int32_t nState = 1; nState <= NUM_STATES; ++nState)
     {
-      pTemplates->CreateStateTemplate();
-      CState* pState = new CState(nState);
-      pState->SetOwner(CCountryTag(nState));
+      const CStateTemplate* pTemplate = pTemplates->CreateStateTemplate();
+      CState* pState = new CState(nState, *pTemplate);
       pGameState->AddState(pState);
+      pState->SetOwner(CCountryTag(nState), false, false);
     }
     CMeanTimeToHappenDatabase* pMtth = new CMeanTimeToHappenDatabase();
     pMtth->Add(CLexer::FindOrAddDynamicToken("fuzz_mtth"), new CMeanTimeToHappen(0));

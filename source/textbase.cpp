@@ -1,0 +1,6 @@
+#include "textbase.h"
+
+CString LocalizeInScope(const CEventScope& /*Scope*/, const CString& sText)
+{
+  return sText;
+}
