@@ -1,25 +1,14 @@
 #include "source/defines_restore.h"
 
-#include "defines_ai.h"
-#include "defines_ai_theatre.h"
-#include "defines_career_profile.h"
-#include "defines_character.h"
-#include "defines_diplomacy.h"
-#include "defines_friends_handler.h"
-#include "defines_frontend.h"
-#include "defines_game.h"
-#include "defines_graphics.h"
-#include "defines_intel.h"
-#include "defines_mapmode.h"
-#include "defines_military.h"
-#include "defines_sound.h"
-#include "defines_supply.h"
+#include "defines_registry.h"
 
 #include "qor_lua/qor_lua.h"
 
 #include <catch2/catch.hpp>
 
+#include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace
@@ -88,64 +77,39 @@ void Change(CQorArray<T>& Values)
 }
 
 // Every define of the game's headers, with its value as text.
-#define QOR_DEFINES_EMIT
-#define QOR_DEFINES_LIST
-#undef QOR_DEFINE
-#undef QOR_DEFINE_BOUNDED
-#undef QOR_DEFINE_COUNTED
-#define QOR_DEFINE_BOUNDED(Category, Name, Kind, Min, Max) QOR_DEFINE(Category, Name, Kind)
-#define QOR_DEFINE_COUNTED(Category, Name, Count) QOR_DEFINE(Category, Name, SDefineKindFloatArray)
-#define QOR_DEFINE(Category, Name, Kind) Texts.push_back(#Category "::" #Name " = " + Text(NDefines::Category::Name));
 std::vector<std::string> DefineTexts()
 {
   std::vector<std::string> Texts;
-#include "defines_ai.h"
-#include "defines_ai_theatre.h"
-#include "defines_career_profile.h"
-#include "defines_character.h"
-#include "defines_diplomacy.h"
-#include "defines_friends_handler.h"
-#include "defines_frontend.h"
-#include "defines_game.h"
-#include "defines_graphics.h"
-#include "defines_intel.h"
-#include "defines_mapmode.h"
-#include "defines_military.h"
-#include "defines_sound.h"
-#include "defines_supply.h"
+  for (const SGameDefine& Define : GameDefines())
+    std::visit([&](const auto* pValue) { Texts.push_back(std::string(Define.pszName) + " = " + Text(*pValue)); },
+               Define.Address);
   return Texts;
 }
 
-#undef QOR_DEFINE
-#define QOR_DEFINE(Category, Name, Kind) Change(NDefines::Category::Name);
 void ChangeEveryDefine()
 {
-#include "defines_ai.h"
-#include "defines_ai_theatre.h"
-#include "defines_career_profile.h"
-#include "defines_character.h"
-#include "defines_diplomacy.h"
-#include "defines_friends_handler.h"
-#include "defines_frontend.h"
-#include "defines_game.h"
-#include "defines_graphics.h"
-#include "defines_intel.h"
-#include "defines_mapmode.h"
-#include "defines_military.h"
-#include "defines_sound.h"
-#include "defines_supply.h"
+  for (const SGameDefine& Define : GameDefines())
+    std::visit([](auto* pValue) { Change(*pValue); }, Define.Address);
 }
-#undef QOR_DEFINE
-#undef QOR_DEFINE_BOUNDED
-#undef QOR_DEFINE_COUNTED
-#undef QOR_DEFINES_LIST
-#undef QOR_DEFINES_EMIT
 } // namespace
+
+TEST_CASE("The defines a restore keeps are every define the game registers, each once", "[defines]")
+{
+  // Test sources register defines of their own, in categories named NTest*.
+  std::set<std::string> Registered;
+  for (const NDefines::CDefineRegistryHelperBase* pHelper : gDefineRegistry)
+    if (std::string(pHelper->GetName()).rfind("NTest", 0) != 0)
+      Registered.insert(pHelper->GetName());
+  std::set<std::string> Kept;
+  for (const SGameDefine& Define : GameDefines())
+    CHECK(Kept.insert(Define.pszName).second);
+  CHECK(Kept == Registered);
+  CHECK(Kept.size() > 3000u);
+}
 
 TEST_CASE("A defines restore puts back every define of the game's headers, of every kind", "[defines]")
 {
   const std::vector<std::string> Before = DefineTexts();
-  REQUIRE(Before.size() == 3660u);
   {
     const CDefinesRestore Restore;
     ChangeEveryDefine();
