@@ -3,6 +3,12 @@
 #include "country.h"
 
 #include "karvanelib/localize.h"
+#include "qor_parser/reader.h"
+#include "qor_parser/writer.h"
+
+#include "qor_core/assert.h"
+
+#include "tavo_tokens.h"
 
 CDifficultySetting::CDifficultySetting(const CString& sKey, CModifier* pModifier,
                                        const CQorArray<CCountryTag>& Countries)
@@ -78,4 +84,51 @@ bool CDifficultySettingItem::AppliesTo(CCountryTag Tag) const
   if (pCountry == nullptr)
     return false;
   return _pSetting->ListsCountry(pCountry->GetOriginalTag());
+}
+
+void CDifficultySettingItem::WriteMembers(CWriter& Writer)
+{
+  Writer.WriteString(_difficulty_setting_, _pSetting->GetKey());
+  Writer.WriteFixedPoint(_multiplier_, _Multiplier);
+}
+
+void CDifficultySettingItem::ReadMember(CReader& Reader, int32_t nToken)
+{
+  switch (nToken)
+  {
+  case _multiplier_:
+  {
+    CFixedPoint Multiplier;
+    if (!Reader.RefuseBlockValue() && Reader.ReadFixedPoint(Multiplier))
+      SetMultiplier(Multiplier);
+    return;
+  }
+  case _difficulty_setting_:
+  {
+    CString sKey;
+    if (Reader.RefuseBlockValue() || !Reader.ReadString(sKey))
+      return;
+    _pSetting = CDifficultySettingDatabase::HasInstance() ? &CDifficultySettingDatabase::GetInstance().FindByKey(sKey)
+                                                          : &CNullDifficultySetting::Get();
+    if (_pSetting->IsReal())
+    {
+      CString sName;
+      Localize(sName, _pSetting->GetKey().c_str());
+      _Modifier.SetName(sName);
+    }
+    return;
+  }
+  default:
+    CPersistent::ReadMember(Reader, nToken);
+    return;
+  }
+}
+
+void CDifficultySettingItem::InitPostRead()
+{
+  if (_pSetting != nullptr && _pSetting->IsReal())
+    return;
+  QOR_ASSERT_MSG(_pSetting == &CNullDifficultySetting::Get(), "_pSetting == &CNullDifficultySetting::Get()");
+  _pSetting = &CNullDifficultySetting::Get();
+  SetMultiplier(CFixedPoint());
 }

@@ -22,6 +22,15 @@
 // multiplier when the setting is real, has a modifier and the multiplier is
 // not 0, and is empty otherwise.
 //
+// Save form of an item (the game state writes the items above 0):
+//
+//   difficulty={ difficulty_setting="key" multiplier=1.500 }
+//
+// "difficulty_setting" is written first, so a written item reads back whole.
+// A key the database does not know reads as the null setting, and the item
+// is then completed at multiplier 0: a save that names a setting the current
+// data no longer has loads as a harmless item.
+//
 // Definitions are made while the game's data is read, on the main thread,
 // and only read afterwards.
 
@@ -112,6 +121,10 @@ public:
   // The multiplier is above 0 and the setting lists the original tag of the
   // tag's country.
   bool AppliesTo(CCountryTag Tag) const;
+
+  void WriteMembers(CWriter& Writer) override;
+  void ReadMember(CReader& Reader, int32_t nToken) override;
+  void InitPostRead() override;
 
 private:
   const CDifficultySetting* _pSetting;

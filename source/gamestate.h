@@ -149,6 +149,43 @@
 // deletion may queue further units (deleted in the same pass) or ask what is
 // queued.
 //
+// Reset, new game, load and save (gamestatereset.cpp, gamestateloading.cpp).
+// Reset brings the game state back to an empty game: its countries, states
+// and provinces blank, its records, groups, events and targets gone, the
+// date at the default, a new game id. SetupNewGame resets and sets the world
+// up for a game from its start. Load and Save run on the main thread and
+// block until they end: the worker (reading or writing the game state) runs
+// on the calling thread while CSessionUpdateThreaded keeps the network
+// session alive on a task of its own (sessionupdatethreaded.h), so neither
+// waits for the other, whatever the number of threads. Load sets up a new
+// game, reads the save over it and runs PostLoad, which rebuilds what saves
+// do not hold. A save that cannot be read is reported, both tasks end and
+// the loading flag is cleared; the game state stays as far as it was read.
+//
+// The save block (gamestatesave.cpp writes it, gamestateread.cpp reads it),
+// in this order of keys: "speed", "game_unique_seed", "game_unique_id",
+// "multiplayer_random_seed", "multiplayer_random_count",
+// "debug_current_ref_id", "order_index", "front_index", "theatre_index",
+// "navy_id", "land_combat_id", a "saved_event_target" block per global
+// target, "gameplaysettings", "start_date", "to_be_deleted" (only when units
+// are queued), "tutorial_chapter" (only in a tutorial), "difficulty_settings"
+// (the items above 0), an "id" line per generated id type in use (the
+// highest id of each), "fired_event_names", "pending_events", a "faction"
+// block per faction, a "selection_groups" block per country with control
+// groups, "unit_leader", "threat", "variables", "sunk_convoys_history" (only
+// with records), "average_major_ic", "tension_scaling_base_country" and a
+// "tech_sharing_group" block per group. The blocks of the objects that are
+// not built yet join the block in their places as they land: the unit,
+// theatre-group, deployment, equipment-variant, country-leader and
+// railway-gun counters, the flags, the game rules, the provinces, states and
+// countries, the equipment variants, the division templates, the strategic
+// operatives, the characters, the railways, the balance of power, the
+// scripted map entities, strategic air, combat, the peace conferences, the
+// weather, the supply system, the sunk ships and the naval combat results.
+// Fired events are written in ascending id order, so that a save read and
+// written again gives the same bytes. Reading takes the same keys; a value of
+// the wrong form is a reader error and reading goes on.
+//
 // The game state is changed on the main thread only. The parallel passes of
 // the tick read it from worker threads without locks; the link lookups only
 // read. GetAIRandom is drawn on the host only.
@@ -183,6 +220,7 @@ class CCountry;
 class CCountryAI;
 class CCountryTrade;
 class CDifficultySettingItem;
+class CFile;
 class CEvent;
 class CFaction;
 class CModifier;
@@ -199,6 +237,15 @@ class CUnit;
 class CUnitLeader;
 class CVariables;
 class CWorldThreat;
+
+// What a save is written with besides the game state: the save's name (empty
+// for a local save; a named save also updates the continue-game record) and
+// whether it is kept remotely.
+struct SSaveGameSettings
+{
+  CString _sName;
+  bool _bRemote = false;
+};
 
 // An event that waits for a country's answer.
 struct SPendingEvent
@@ -240,6 +287,40 @@ public:
   bool IsTutorial() const { return _bTutorial; }
   // Destructors of game objects skip their bookkeeping while this is set.
   bool IsClearing() const { return _bIsClearing; }
+  // A tutorial keeps its chapter; leaving tutorial mode keeps the chapter
+  // number and saves no chapter.
+  void SetTutorial(bool bTutorial, int32_t nChapter);
+  int32_t GetTutorialChapter() const { return _nTutorialChapter; }
+
+  // Back to an empty game (see the top of this file). The new game id comes
+  // from the system's random source; when that fails CEntropyError is thrown
+  // before anything has changed.
+  void Reset();
+  // Reset, then the set-up of states, difficulty items and countries for a
+  // game from its start.
+  void SetupNewGame();
+  // Sets up a new game and reads the save over it (File at its start), then
+  // PostLoad. A valid Player becomes the local player's country when the
+  // current idler runs with the graphical front end. False, after the error
+  // line "Failed to load save file <name>", when the save cannot be read to
+  // its end (or setting up threw); the game state stays as far as it was
+  // read. Main thread only.
+  bool Load(CFile& File, CCountryTag Player);
+  // Writes the save (File open for writing at its start). Unless the save
+  // meta's player list is fixed, the humans are added to it first. False,
+  // after an error line, when the file could not be written.
+  bool Save(CFile& File, const SSaveGameSettings& Settings);
+  // After a save was read: the lists by original tag, and each technology
+  // sharing group in its members' research state.
+  void PostLoad();
+  // Whether the loaded map is fit to play. Records "IsMapInGoodState" = "no"
+  // with the crash reporter first; a broken map (or none) shows the map
+  // loading error box and gives false: the caller decides what follows.
+  bool CheckMapInGoodState();
+
+  // The save block (gamestatesave.cpp, gamestateread.cpp).
+  void WriteMembers(CWriter& Writer) override;
+  void ReadMember(CReader& Reader, int32_t nToken) override;
 
   // Countries -----------------------------------------------------------------
 
@@ -268,7 +349,9 @@ public:
   // What GetPlayer answers while the player has no country.
   void SetObservedTag(CCountryTag Tag) { _ObservedTag = Tag; }
   CCountryTag GetTensionScalingBaseCountry() const { return _TensionScalingBaseCountry; }
+  void SetTensionScalingBaseCountry(CCountryTag Tag) { _TensionScalingBaseCountry = Tag; }
   CFixedPoint GetAverageMajorIC() const { return _AverageMajorIC; }
+  void SetAverageMajorIC(CFixedPoint Value) { _AverageMajorIC = Value; }
 
   // Country links -------------------------------------------------------------
 
@@ -448,7 +531,7 @@ public:
 
   // Settings and groups -------------------------------------------------------
 
-  static constexpr int32_t NUM_CONTROL_GROUPS = 10;
+  static constexpr int32_t NUM_CONTROL_GROUPS = CONTROL_GROUP_COUNT;
 
   const CGamePlaySettings& GetGamePlaySettings() const { return _GamePlaySettings; }
   CGamePlaySettings& AccessGamePlaySettings() { return _GamePlaySettings; }
@@ -675,6 +758,7 @@ public:
   // reported and refused, the queue kept).
   void DeleteQueuedUnits();
   bool IsUnitQueuedForDeletion(const CUnit* pUnit) const;
+  const CQorArray<CID>& GetQueuedUnitDeletions() const { return _ToBeDeleted; }
   // The units whose DeleteUnit is running.
   const CQorArray<CUnit*>& GetUnitsBeingDeleted() const { return _UnitsBeingDeleted; }
 
@@ -784,6 +868,41 @@ private:
   void ReturnUnitResources(CUnit& Unit);
   // Deletes the provinces, states and regions (gamestatemap.cpp).
   void DestroyMap();
+  // The ids read from a save take the queue's place, sorted, each once.
+  void SetQueuedUnitDeletions(const CQorArray<CID>& Ids);
+
+  // Reset's steps (gamestatereset.cpp), in order.
+  void ResetBookkeeping();
+  void ResetEventsAndGroups();
+  void ResetCountriesAndMap();
+  void ResetRecordsAndManagers();
+  void ResetGameIdentity(const CString& sGameUniqueId);
+  // SetupNewGame's steps.
+  void SetupStates();
+  void InitCountries();
+
+  // The save block's parts (gamestatesave.cpp), in order.
+  void WriteCounters(CWriter& Writer);
+  void WriteSettings(CWriter& Writer);
+  void WriteIdCounters(CWriter& Writer);
+  void WriteEvents(CWriter& Writer);
+  void WriteGroupsAndThreat(CWriter& Writer);
+  void WriteRecords(CWriter& Writer);
+  // Readers of the block's values (gamestateread.cpp); false when the key
+  // is none of theirs.
+  bool ReadCounter(CReader& Reader, int32_t nToken);
+  bool ReadSetting(CReader& Reader, int32_t nToken);
+  bool ReadEventsOrGroups(CReader& Reader, int32_t nToken);
+  bool ReadRecord(CReader& Reader, int32_t nToken);
+  void ReadSavedEventTarget(CReader& Reader);
+  void ReadDifficultySettings(CReader& Reader);
+  void ReadFiredEvents(CReader& Reader);
+  void ReadPendingEvents(CReader& Reader);
+  void ReadFaction(CReader& Reader);
+  void ReadSelectionGroups(CReader& Reader);
+  void ReadUnitLeaders(CReader& Reader);
+  void ReadSunkConvoys(CReader& Reader);
+  void ReadTechnologySharingGroup(CReader& Reader);
 
   CSimpleRandom _AIRand;
   CQorArray<CStrategicRegion*> _StrategicRegions; // owned; entry 0 never a region
@@ -859,6 +978,7 @@ private:
   // Unit deletion.
   CQorArray<CID> _ToBeDeleted; // sorted by type, then id; under the deletion mutex
   CQorArray<CUnit*> _UnitsBeingDeleted;
+  int32_t _nTutorialChapter = 0;
   bool _bIsLoadedGame = false;
   bool _bIsLoading = false;
   bool _bTutorial = false;

@@ -182,3 +182,13 @@ bool CGameState::IsUnitQueuedForDeletion(const CUnit* pUnit) const
   const CID* pPlace = FindQueuedPlace(_ToBeDeleted, pUnit->GetId());
   return pPlace != _ToBeDeleted.GetIterEnd() && *pPlace == pUnit->GetId();
 }
+
+void CGameState::SetQueuedUnitDeletions(const CQorArray<CID>& Ids)
+{
+  CQorArray<CID> Sorted = Ids;
+  std::sort(Sorted.GetIterStart(), Sorted.GetIterEnd(), IsIdBefore);
+  CID* pEnd = std::unique(Sorted.GetIterStart(), Sorted.GetIterEnd());
+  Sorted.Resize(static_cast<int32_t>(pEnd - Sorted.GetIterStart()));
+  CScopedLock<CMutex> Lock(&AccessDeletionMutex());
+  _ToBeDeleted = std::move(Sorted);
+}

@@ -15,6 +15,12 @@
 //   4  ready in the lobby
 //   8  in sync with the host
 // A new record carries 1 and 8.
+//
+// Save form (the lobby's save meta and the player commands): "user", then
+// "country_leader" (flag 1), then "id" unless it is -1, then
+// "pinned_strategic_regions" as a list of ids when there are any. The display
+// name, the country and the other flags are not saved. Reading skips the
+// block of the old "pinned_theatres" key.
 
 #include "countrytag.h"
 #include "gamedate.h"
@@ -71,6 +77,9 @@ public:
   const CQorArray<int32_t>& GetPinnedStrategicRegions() const { return _PinnedStrategicRegions; }
   void SetPinnedStrategicRegions(const CQorArray<int32_t>& Regions) { _PinnedStrategicRegions = Regions; }
   void ClearPinnedStrategicRegions() { _PinnedStrategicRegions.Clear(); }
+
+  void WriteMembers(CWriter& Writer) override;
+  void ReadMember(CReader& Reader, int32_t nToken) override;
 
 private:
   CQorArray<int32_t> _PinnedStrategicRegions;

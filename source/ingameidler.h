@@ -59,6 +59,11 @@ public:
   CApplication* GetApplication() const { return _pApplication; }
   void SetApplication(CApplication* pApplication) { _pApplication = pApplication; }
 
+  // Whether the game runs with the graphical front end (a loaded save then
+  // makes the chosen country the player's); false for a server or a tool.
+  bool IsGraphical() const { return _bGraphical; }
+  void SetGraphical(bool bGraphical) { _bGraphical = bGraphical; }
+
   virtual bool IsPaused() const { return _bPaused; }
   void SetPaused(bool bPaused) { _bPaused = bPaused; }
   // Pauses the game (the game state's automatic pause asks it).
@@ -75,6 +80,7 @@ private:
   CSession* _pSession = nullptr;
   CGameLobby* _pLobby = nullptr;
   CApplication* _pApplication = nullptr;
+  bool _bGraphical = false;
   bool _bPaused = false;
   CQorArray<SMessagePopUp> _PopUps;
 };

@@ -110,6 +110,11 @@ public:
   void SetAdjacencyRulesPath(const CString& sPath) { _sAdjacencyRulesPath = sPath; }
   void SetTerrainPath(const CString& sPath) { _sTerrainPath = sPath; }
   void SetMapScriptPath(const CString& sPath) { _sMapScriptPath = sPath; }
+  // The loader's verdict once it has read every part of the map: whether the
+  // map is fit to play (CGameState::CheckMapInGoodState asks). False until
+  // the loader sets it.
+  void SetInGoodState(bool bGood) { _bInGoodState = bGood; }
+  bool IsInGoodState() const { return _bInGoodState; }
 
   // Contents ---------------------------------------------------------------------
 
@@ -235,6 +240,7 @@ private:
   CString _sAdjacencyRulesPath;
   CString _sTerrainPath;
   CString _sMapScriptPath;
+  bool _bInGoodState = false;
   std::unique_ptr<CBitmap> _pTerrainDefinition;
   std::unique_ptr<CBitmap> _pTopologyDefinition;
   std::unique_ptr<CBitmap> _pMaskDefinition;

@@ -102,6 +102,12 @@ int32_t CNamespaceManager::AddNamespace(const CString& sName)
 
 int32_t CNamespaceManager::GetNumNamespaces() { return AccessNamespaces().GetSize(); }
 
+CString CNamespaceManager::GetName(int32_t nIndex)
+{
+  const CQorArray<SNamespace>& Namespaces = AccessNamespaces();
+  return nIndex >= 0 && nIndex < Namespaces.GetSize() ? Namespaces[nIndex].sName : CString();
+}
+
 void CNamespaceManager::Clear() { AccessNamespaces().Clear(); }
 
 int32_t ParseNamespacedId(const CString& sText)
@@ -133,4 +139,16 @@ bool ReadNamespacedId(CID& Id, CReader& Reader, const SNamespacedIdRules& Rules)
     // Any other word, keywords included, is read as namespace text.
     return ReadNamespacedText(Id, Reader, Rules);
   }
+}
+
+CString FormatNamespacedId(int32_t nId)
+{
+  if (nId >= NAMESPACED_ID_BASE)
+  {
+    const int64_t nOffset = static_cast<int64_t>(nId) - NAMESPACED_ID_BASE;
+    const CString sName = CNamespaceManager::GetName(static_cast<int32_t>(nOffset / NAMESPACED_ID_RANGE));
+    if (!sName.IsEmpty())
+      return sName + "." + CString::FromInt(static_cast<int32_t>(nOffset % NAMESPACED_ID_RANGE));
+  }
+  return CString::FromInt(nId);
 }

@@ -43,6 +43,8 @@ public:
   // The index of the name (case ignored), -1 when there is none.
   static int32_t FindNamespace(const CString& sName);
   static int32_t GetNumNamespaces();
+  // The name at the index as it was added; empty outside the list.
+  static CString GetName(int32_t nIndex);
   // Forgets every namespace (a new set of data is loaded).
   static void Clear();
 
@@ -57,6 +59,10 @@ constexpr int64_t NAMESPACED_ID_RANGE = 100000;
 
 // The id of "namespace.number", or -1 (see the header comment).
 int32_t ParseNamespacedId(const CString& sText);
+// The other way: "namespace.number" of an id in a known namespace's range;
+// the decimal number of any other id. ParseNamespacedId of the text of an id
+// in a namespace's range gives the id again.
+CString FormatNamespacedId(int32_t nId);
 
 struct SNamespacedIdRules
 {

@@ -20,6 +20,11 @@ struct SSaveGameMeta
 
   const CQorArray<CHuman>& GetHumans() const { return _Humans; }
 
+  // Fixed (an ironman game): saving the game does not add the current humans.
+  bool IsPlayerListFixed() const { return _bPlayerListFixed; }
+  void SetPlayerListFixed(bool bFixed) { _bPlayerListFixed = bFixed; }
+
 private:
   CQorArray<CHuman> _Humans;
+  bool _bPlayerListFixed = false;
 };

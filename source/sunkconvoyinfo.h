@@ -3,7 +3,11 @@
 // between two countries (gamestate.h, "Records"): the month key (year * 12 +
 // month index, January 0), the two tags in the order the convoy raiding gives
 // them, and the number of convoys. Reports for the same pair in the same
-// month add to one record.
+// month add to one record. The first tag is the country whose raiders sank
+// the convoys, the second the convoys' owner.
+//
+// Save form: "month", "convoys", "killer_country" and "owner" (tag texts),
+// always; reading takes the four in any order and skips any other key.
 
 #include "countrytag.h"
 
@@ -24,6 +28,9 @@ public:
   CCountryTag GetFirst() const { return _First; }
   CCountryTag GetSecond() const { return _Second; }
   int32_t GetCount() const { return _nCount; }
+
+  void WriteMembers(CWriter& Writer) override;
+  void ReadMember(CReader& Reader, int32_t nToken) override;
 
 private:
   int32_t _nMonthKey = 0;

@@ -141,6 +141,35 @@ int32_t GetCurrentReferenceCounter()
   return Registry._nCounter;
 }
 
+void SetCurrentReferenceCounter(int32_t nCounter)
+{
+  SRegistryState& Registry = AccessRegistry();
+  CScopedLock<CSpinLock> Lock(&Registry._IdLock);
+  Registry._nCounter = nCounter;
+}
+
+void RaiseReferenceCounter(int32_t nAtLeast)
+{
+  SRegistryState& Registry = AccessRegistry();
+  CScopedLock<CSpinLock> Lock(&Registry._IdLock);
+  if (Registry._nCounter < nAtLeast)
+    Registry._nCounter = nAtLeast;
+}
+
+int32_t FindHighestGeneratedId()
+{
+  int32_t nHighest = 0;
+  const auto Visit = [&](CReferenceObject* pObject) {
+    const CID& Id = pObject->GetId();
+    if (Id.IsGeneratedType() && Id.GetType() != ID_TYPE_DELETED && Id.GetID() > nHighest)
+      nHighest = Id.GetID();
+  };
+  const SRegistryState& Registry = AccessRegistry();
+  ForEachObject(Registry._pStatic, Visit);
+  ForEachObject(Registry._pGenerated, Visit);
+  return nHighest;
+}
+
 void ReadCID(CReader& Reader, CID& Id)
 {
   CLexer& Lexer = Reader.GetLexer();
@@ -190,6 +219,39 @@ void WriteKeyCID(CWriter& Writer, int32_t nKey, const CID& Id)
 {
   Writer.WriteIndentedKey(nKey);
   WriteCID(Writer, Id);
+}
+
+void ReadCIDList(CReader& Reader, CQorArray<CID>& Ids)
+{
+  if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
+  {
+    Reader.ErrorAndSkipValue("Expected start of list of CID");
+    return;
+  }
+  while (Reader.NextInBlock())
+  {
+    Reader.ReadNextToken();
+    if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
+    {
+      Reader.ReportMalformedToken();
+      continue;
+    }
+    CID Id;
+    ReadCID(Reader, Id);
+    Ids.PushBack(Id);
+  }
+}
+
+void WriteCIDList(CWriter& Writer, int32_t nKey, const CQorArray<CID>& Ids)
+{
+  Writer.WriteIndentedKey(nKey);
+  Writer.BeginBlock();
+  for (const CID& Id : Ids)
+  {
+    Writer.WriteIndent();
+    WriteCID(Writer, Id);
+  }
+  Writer.EndBlock();
 }
 
 CReferenceObject::CReferenceObject(const CID& Id) : _ID(Id)

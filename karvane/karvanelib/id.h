@@ -81,6 +81,15 @@ void InitReferenceTables(int32_t nStartCounter, int32_t LocalPlayerID);
 bool AreReferenceTablesCreated();
 // The last id number handed out by CID::Generate.
 int32_t GetCurrentReferenceCounter();
+// Sets that number, as a loaded save had it: the next generated id is one
+// more.
+void SetCurrentReferenceCounter(int32_t nCounter);
+// Raises the number to nAtLeast when it is below, so that an id read from a
+// save is never handed out again.
+void RaiseReferenceCounter(int32_t nAtLeast);
+// The highest id number of the registered objects of generated types; 0 for
+// none.
+int32_t FindHighestGeneratedId();
 
 // The CID block "{ id=<id> type=<type> }". Reading stands at its "{" (the
 // value of the statement just read); without one, "Expected start of list
@@ -89,6 +98,12 @@ void ReadCID(CReader& Reader, CID& Id);
 void WriteCID(CWriter& Writer, const CID& Id);
 // The indented key, then the block.
 void WriteKeyCID(CWriter& Writer, int32_t nKey, const CID& Id);
+// A list of CID blocks, "key={ { id=1 type=2 } ... }", one block a line.
+// Reading stands at the list's "{" (a value that is no block is recorded as
+// "Expected start of list of CID" and skipped) and appends one id per block;
+// anything else in the list is malformed and skipped.
+void ReadCIDList(CReader& Reader, CQorArray<CID>& Ids);
+void WriteCIDList(CWriter& Writer, int32_t nKey, const CQorArray<CID>& Ids);
 
 class CReferenceObject : public CPersistent
 {

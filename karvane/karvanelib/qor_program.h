@@ -61,9 +61,16 @@ public:
   // Report "_pInstance" and give null when there is none.
   static CProgram* Get();
   static const CProgram* GetConst();
+  // Whether the instance exists, without a report.
+  static bool HasInstance() { return _pInstance != nullptr; }
 
   SDisplaySettings& GetDisplaySettings() { return _Settings._Display; }
   SProgramSettings& AccessSettings() { return _Settings; }
+
+  // A mode value of the program; 0 until set. A game being loaded runs in
+  // mode 1 (CGameState::Load sets it and puts the previous value back).
+  int32_t GetMode() const { return _nMode; }
+  void SetMode(int32_t nMode) { _nMode = nMode; }
 
   void SetMembers(IProgramFrameHooks* pFirst, void* pSecond, void* pThird);
   void SetEventSource(IProgramEventSource* pSource) { _pEventSource = pSource; }
@@ -81,4 +88,5 @@ private:
   void* _pThird = nullptr;
   SProgramSettings _Settings;
   IProgramEventSource* _pEventSource = nullptr;
+  int32_t _nMode = 0;
 };

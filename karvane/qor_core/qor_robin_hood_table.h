@@ -29,21 +29,36 @@
 // Empty tables allocate nothing: they point at their type's shared two-slot
 // array (one empty home slot, one end slot), which is never written.
 //
-// The probe index: tables whose slots outgrow a first-level cache (32 KiB)
-// keep, after the slots in the same allocation, one index byte per slot: 0 when
-// the slot is empty, else the entry's distance + 1 (31 for 31 and more) in the
-// low 5 bits and the top 3 bits of its hash in the high 3. Their lookups and
-// insertions read eight index bytes from the home slot on as one 64-bit word,
-// which gives the slots whose entries share the probe's home and hash bits (the
-// only keys compared) and the slot where the probe ends. A failed lookup mostly
-// reads one index line and no slot, and the probe's branches do not depend on
-// how far along its run the key sits, so that consecutive lookups overlap their
-// cache misses instead of waiting for a mispredicted loop exit. Smaller tables
-// probe their slots directly, which costs fewer instructions, and keep no
-// index. Erase probes the slots too: its key is normally present and most
-// present keys sit in their home slot. The slots' distances stay
-// authoritative: iteration, growth, rehash and the displacements read them,
-// and every change of a distance updates the index.
+// The probe index: tables of middling size keep, after the slots in the same
+// allocation, one index byte per slot: 0 when the slot is empty, else the
+// entry's distance + 1 (15 for 15 and more) in the low 4 bits and the top 4
+// bits of its hash in the high 4. Their lookups and insertions read eight index
+// bytes from the home slot on as one 64-bit word, which gives the slots whose
+// entries share the probe's home and hash bits (the only keys compared) and the
+// slot where the probe ends. A failed lookup mostly reads one index line and no
+// slot, and the probe's branches do not depend on how far along its run the
+// key sits, so that consecutive lookups overlap their cache misses instead of
+// waiting for a mispredicted loop exit. The other tables probe their slots
+// directly, which costs fewer instructions and reads one line where the index
+// adds a second:
+//
+//   - small tables, whose slots stay near the first-level cache: a
+//     mispredicted loop exit costs little there;
+//   - with keys of at most 8 plain bytes (not C strings) hashed and compared
+//     by the rules below, also tables whose slots outgrow 8 MiB, more pages
+//     than the processor keeps translations for: there a lookup that hits
+//     waits on the index line, then on the slot's line and page, where
+//     without the index it waits once. Failed lookups in those tables pay the
+//     mispredicted loop exit again; lookups are mostly hits. Tables whose keys
+//     cost more to compare (strings), or that bring a hasher of their own (and
+//     may be probed with a caller's match test), keep the index however large.
+//
+// Measured on 32-bit keys: the index divides the time of lookups in tables of
+// 10^5 keys by two to three; in tables of 10^6 keys it would halve the time of
+// failed lookups and add a third to that of hits. Erase probes the slots too:
+// its key is normally present and most present keys sit in their home slot.
+// The slots' distances stay authoritative: iteration, growth, rehash and the
+// displacements read them, and every change of a distance updates the index.
 //
 // Hash rules (TQorRobinHoodHash): 4- and 8-byte scalar keys (integers,
 // enumerations, pointers) hash with MurmurHash3 x86 32 over their bytes with
@@ -156,6 +171,28 @@ constexpr bool IsPlainSmall = std::is_trivially_copyable_v<T> && sizeof(T) <= 8;
 template <typename TKey, typename TValue>
 constexpr bool CachesHash = !(IsPlainSmall<TKey> && (std::is_empty_v<TValue> || IsPlainSmall<TValue>));
 
+// Where slot arrays come from: the global operator new and delete, aligned
+// when a slot needs more than their default alignment. A table type may name
+// another source with the same two functions; a failing one lets a test see
+// what a table does when its array cannot be allocated.
+struct SHeap
+{
+  static void* Allocate(std::size_t nBytes, std::size_t nAlignment)
+  {
+    if (nAlignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+      return ::operator new(nBytes, std::align_val_t{nAlignment});
+    return ::operator new(nBytes);
+  }
+
+  static void Free(void* pMemory, std::size_t nAlignment)
+  {
+    if (nAlignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+      ::operator delete(pMemory, std::align_val_t{nAlignment});
+    else
+      ::operator delete(pMemory);
+  }
+};
+
 // Uninitialised room for one object; the table constructs and destroys it.
 template <typename T>
 struct TStorage
@@ -210,7 +247,8 @@ struct SQorRobinHoodSlot : NQorRobinHood::TSlotHash<bCacheHash>
 };
 
 template <typename TKey, typename TValue = SQorRobinHoodNoValue, typename THash = TQorRobinHoodHash<TKey>,
-          bool bCacheHash = NQorRobinHood::CachesHash<TKey, TValue>, typename TEqual = TQorRobinHoodEqual<TKey>>
+          bool bCacheHash = NQorRobinHood::CachesHash<TKey, TValue>, typename TEqual = TQorRobinHoodEqual<TKey>,
+          typename THeap = NQorRobinHood::SHeap>
 class CQorRobinHoodTable
 {
 public:
@@ -328,10 +366,16 @@ public:
   CConstIterator end() const { return CConstIterator(EndSlot()); }
 
   // Lookup: the key's slot, or end().
-  CIterator Find(const TKey& Key) { return FindWithHash(THash()(Key), Key); }
-  CConstIterator Find(const TKey& Key) const { return FindWithHash(THash()(Key), Key); }
-  CIterator FindWithHash(uint32_t nHash, const TKey& Key) { return SlotOrEnd(ProbeFor(nHash, Key)); }
-  CConstIterator FindWithHash(uint32_t nHash, const TKey& Key) const { return SlotOrEnd(ProbeFor(nHash, Key)); }
+  [[gnu::always_inline]] CIterator Find(const TKey& Key) { return FindWithHash(THash()(Key), Key); }
+  [[gnu::always_inline]] CConstIterator Find(const TKey& Key) const { return FindWithHash(THash()(Key), Key); }
+  [[gnu::always_inline]] CIterator FindWithHash(uint32_t nHash, const TKey& Key)
+  {
+    return SlotOrEnd(ProbeFor(nHash, Key));
+  }
+  [[gnu::always_inline]] CConstIterator FindWithHash(uint32_t nHash, const TKey& Key) const
+  {
+    return SlotOrEnd(ProbeFor(nHash, Key));
+  }
   // Probes from nHash's home slot with a caller's match test instead of key
   // equality (a set of handles looked up by the text they stand for).
   template <typename TMatch>
@@ -340,16 +384,16 @@ public:
     return SlotOrEnd(Probe(nHash, Match));
   }
 
-  bool Contains(const TKey& Key) const { return ProbeFor(THash()(Key), Key)._bFound; }
+  [[gnu::always_inline]] bool Contains(const TKey& Key) const { return ProbeFor(THash()(Key), Key)._bFound; }
 
   // The value's address, or null when the key is absent.
-  TValue* FindValue(const TKey& Key)
+  [[gnu::always_inline]] TValue* FindValue(const TKey& Key)
     requires(!IsSet)
   {
     const SProbe Found = ProbeFor(THash()(Key), Key);
     return Found._bFound ? &Found._pSlot->GetValue() : nullptr;
   }
-  const TValue* FindValue(const TKey& Key) const
+  [[gnu::always_inline]] const TValue* FindValue(const TKey& Key) const
     requires(!IsSet)
   {
     const SProbe Found = ProbeFor(THash()(Key), Key);
@@ -461,7 +505,7 @@ public:
     // Allocated first: when the allocation fails, the table stays as it was.
     const int32_t nTableMod = static_cast<int32_t>((uint32_t{1} << nPower) - 1);
     TSlot* pNew = AllocateEntries((std::size_t{1} << nPower) + static_cast<std::size_t>(nPower) + 3,
-                                  nTableMod >= nIndexedTableMod);
+                                  IsIndexed(nTableMod));
     TSlot* pOld = _pEntries;
     int32_t nLeft = _Size;
     _pEntries = pNew;
@@ -494,14 +538,23 @@ public:
   }
 
 private:
-  // Index windows are eight bytes wide. Tables whose slots outgrow 32 KiB keep
-  // an index, never the shared empty array (its mask is 0). A window from any
-  // home slot meets the probe's end by the last overflow slot, which is always
-  // empty; the padding after the index covers the bytes a window reads beyond.
+  // Index windows are eight bytes wide. Which tables keep an index (see the
+  // top of this header) is a matter of their slots' size: from 32 KiB on, from
+  // 128 KiB on and under 8 MiB when keys are plain. The shared empty array (a
+  // mask of 0) never has one. A window from any home slot meets the probe's
+  // end by the last overflow slot, which is always empty; the padding after the
+  // index covers the bytes a window reads beyond.
   static constexpr uint32_t nIndexWindow = 8;
-  static constexpr int32_t nIndexedTableMod = std::max<int32_t>(32 * 1024 / sizeof(TSlot), 1);
-  static constexpr uint32_t nIndexDistanceBits = 0x1f;
-  static constexpr uint8_t nIndexHashBits = 0xe0;
+  static constexpr bool bPlainProbe = NQorRobinHood::IsPlainSmall<TKey> && !std::is_same_v<TKey, const char*> &&
+                                      std::is_same_v<THash, TQorRobinHoodHash<TKey>> &&
+                                      std::is_same_v<TEqual, TQorRobinHoodEqual<TKey>>;
+  static constexpr int32_t nIndexFirstTableMod =
+      std::max<int32_t>((bPlainProbe ? 128 : 32) * 1024 / static_cast<int32_t>(sizeof(TSlot)), 1);
+  static constexpr int32_t nIndexEndTableMod =
+      bPlainProbe ? std::max<int32_t>(8 * 1024 * 1024 / static_cast<int32_t>(sizeof(TSlot)), nIndexFirstTableMod)
+                  : std::numeric_limits<int32_t>::max();
+  static constexpr uint32_t nIndexDistanceBits = 0x0f;
+  static constexpr uint8_t nIndexHashBits = 0xf0;
   static constexpr uint64_t nEachByte = 0x0101010101010101ull;
   static constexpr uint64_t nHighBits = 0x8080808080808080ull;
   static constexpr uint64_t nIndexSequence = 0x0807060504030201ull; // i + 1 in byte i
@@ -609,12 +662,7 @@ private:
     const std::size_t nPerSlot = sizeof(TSlot) + (bIndexed ? 1 : 0);
     const std::size_t nPadding = bIndexed ? nIndexWindow : 0;
     const std::size_t nBytes = nCount > (nMax - nPadding) / nPerSlot ? nMax : nCount * nPerSlot + nPadding;
-    void* pMemory;
-    if constexpr (alignof(TSlot) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-      pMemory = ::operator new(nBytes, std::align_val_t{alignof(TSlot)});
-    else
-      pMemory = ::operator new(nBytes);
-    TSlot* pEntries = static_cast<TSlot*>(pMemory);
+    TSlot* pEntries = static_cast<TSlot*>(THeap::Allocate(nBytes, alignof(TSlot)));
     for (std::size_t i = 0; i + 1 < nCount; ++i)
       pEntries[i]._DistancePlus1 = 0;
     pEntries[nCount - 1]._DistancePlus1 = nIteratorSentinelDistance;
@@ -623,62 +671,87 @@ private:
     return pEntries;
   }
 
-  // Only the tables that probe their index keep one.
-  bool HasIndex() const { return _TableMod >= nIndexedTableMod; }
+  static bool IsIndexed(int32_t nTableMod)
+  {
+    return static_cast<uint32_t>(nTableMod - nIndexFirstTableMod) <
+           static_cast<uint32_t>(nIndexEndTableMod - nIndexFirstTableMod);
+  }
+
+  bool HasIndex() const { return IsIndexed(_TableMod); }
 
   // The index bytes follow the slot array; slot n has index byte n.
   uint8_t* Index() const { return reinterpret_cast<uint8_t*>(_pEntries + _TableMod + _MaxDistance + 2); }
-  uint8_t& IndexByteOf(const TSlot* pSlot) const { return Index()[pSlot - _pEntries]; }
 
-  static uint8_t HashBits(uint32_t nHash) { return static_cast<uint8_t>((nHash >> 29) << 5); }
+  static uint8_t HashBits(uint32_t nHash) { return static_cast<uint8_t>((nHash >> 28) << 4); }
 
-  // The writers below take bIndexed = HasIndex(), decided once per operation.
-
-  // The hash bits of the entry in pSlot, as its index byte keeps them.
+  // The writers below take bIndexed = HasIndex(), decided once per operation,
+  // and walk the index byte of the slot they write along with the slot: index
+  // bytes may alias the table's own fields, so that an address recomputed from
+  // them after each write would read them again. Without an index the byte
+  // pointer is null and never used.
   template <bool bIndexed>
-  uint8_t HashBitsAt(const TSlot* pSlot) const
+  uint8_t* IndexByteOf(const TSlot* pSlot) const
   {
     if constexpr (bIndexed)
-      return IndexByteOf(pSlot) & nIndexHashBits;
+      return Index() + (pSlot - _pEntries);
+    else
+      return nullptr;
+  }
+
+  template <bool bIndexed>
+  static uint8_t* NextIndexByte(uint8_t* pIndexByte)
+  {
+    if constexpr (bIndexed)
+      return pIndexByte + 1;
+    else
+      return pIndexByte;
+  }
+
+  // The hash bits of an entry, as its index byte keeps them.
+  template <bool bIndexed>
+  static uint8_t HashBitsAt(const uint8_t* pIndexByte)
+  {
+    if constexpr (bIndexed)
+      return *pIndexByte & nIndexHashBits;
     else
       return 0;
   }
 
   // Sets the distance + 1 of an occupied slot, in the slot and in the index.
   template <bool bIndexed>
-  void SetDistance(TSlot* pSlot, uint32_t nDistancePlus1, uint8_t nHashBits)
+  static void SetDistance(TSlot* pSlot, uint8_t* pIndexByte, uint32_t nDistancePlus1, uint8_t nHashBits)
   {
     pSlot->_DistancePlus1 = static_cast<uint8_t>(nDistancePlus1);
     if constexpr (bIndexed)
-      IndexByteOf(pSlot) = static_cast<uint8_t>(std::min(nDistancePlus1, nIndexDistanceBits) | nHashBits);
+      *pIndexByte = static_cast<uint8_t>(std::min(nDistancePlus1, nIndexDistanceBits) | nHashBits);
   }
 
   // Removes the entry in pSlot, shifting the entries behind it back by one.
   template <bool bIndexed>
   void EraseAt(TSlot* pSlot)
   {
+    uint8_t* pIndexByte = IndexByteOf<bIndexed>(pSlot);
     for (TSlot* pNext = pSlot + 1; pNext->_DistancePlus1 >= 2 && pNext->_DistancePlus1 != nIteratorSentinelDistance;
          pSlot = pNext++)
     {
       if constexpr (bCacheHash)
         pSlot->_Hash = pNext->_Hash;
       MoveAssignEntry(*pSlot, *pNext);
-      SetDistance<bIndexed>(pSlot, pNext->_DistancePlus1 - 1u, HashBitsAt<bIndexed>(pNext));
+      uint8_t* const pNextIndexByte = NextIndexByte<bIndexed>(pIndexByte);
+      SetDistance<bIndexed>(pSlot, pIndexByte, pNext->_DistancePlus1 - 1u, HashBitsAt<bIndexed>(pNextIndexByte));
+      pIndexByte = pNextIndexByte;
     }
     DestroyEntry(*pSlot);
     pSlot->_DistancePlus1 = 0;
     if constexpr (bIndexed)
-      IndexByteOf(pSlot) = 0;
+      *pIndexByte = 0;
   }
 
   static void FreeEntries(TSlot* pEntries)
   {
     if (pEntries == EmptyEntries())
       return;
-    if constexpr (alignof(TSlot) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-      ::operator delete(pEntries, std::align_val_t{alignof(TSlot)});
-    else
-      ::operator delete(pEntries);
+    THeap::Free(pEntries, alignof(TSlot));
   }
 
   // The probe: runs from the home slot while the entries are at least as far
@@ -696,7 +769,7 @@ private:
     // Hinted as the rarer path: small tables are the many, and the large ones
     // wait on memory rather than on instructions.
     if (HasIndex()) [[unlikely]]
-      return ProbeIndex(nHome, HashBits(nHash), Match);
+      return ProbeIndex(nHome, nHash, Match);
     return ProbeSlots(_pEntries + nHome, 1, Match);
   }
 
@@ -717,7 +790,7 @@ private:
 
   // The probe over the index window, then over the slots beyond it.
   template <typename TMatch>
-  [[gnu::always_inline]] SProbe ProbeIndex(uint32_t nHome, uint8_t nHashBits, TMatch& Match) const
+  [[gnu::always_inline]] SProbe ProbeIndex(uint32_t nHome, uint32_t nHash, TMatch& Match) const
   {
     TSlot* const pHome = _pEntries + nHome;
     // Most keys sit in their home slot: its line loads while the index does.
@@ -731,13 +804,15 @@ private:
       // differs in its lowest bit only: its distance + 1 is (i + 1) XOR 1,
       // never 0, so it is an occupied slot with another key, which the
       // comparison rejects.
-      const uint64_t nDifference = nWindow ^ (nIndexSequence + nEachByte * nHashBits);
+      // i + 1 in the low half of byte i, the hash bits (HashBits) in the high.
+      const uint64_t nExpected = nIndexSequence | (nEachByte << 4) * (nHash >> 28);
+      const uint64_t nDifference = nWindow ^ nExpected;
       for (uint64_t nCandidates = (nDifference - nEachByte) & ~nDifference & nHighBits; nCandidates != 0;
            nCandidates &= nCandidates - 1)
       {
-        const uint32_t i = static_cast<uint32_t>(std::countr_zero(nCandidates) >> 3);
+        const std::size_t i = static_cast<std::size_t>(std::countr_zero(nCandidates)) >> 3;
         if (Match(pHome[i].GetKey()))
-          return {pHome + i, i + 1, true};
+          return {pHome + i, static_cast<uint32_t>(i) + 1, true};
       }
     }
     // The probe ends at the first byte whose distance + 1 is below i + 1.
@@ -854,12 +929,13 @@ private:
   std::pair<TSlot*, bool> Place(const SProbe& Found, uint32_t nHash, TKeyArg&& Key, TArgs&&... Args)
   {
     TSlot* const s = Found._pSlot;
+    uint8_t* const pIndexOfS = IndexByteOf<bIndexed>(s);
     const uint32_t d = Found._nDistancePlus1;
     const uint8_t nHashBits = HashBits(nHash);
     if (s->_DistancePlus1 == 0)
     {
       ConstructEntry(s, nHash, std::forward<TKeyArg>(Key), std::forward<TArgs>(Args)...);
-      SetDistance<bIndexed>(s, d, nHashBits);
+      SetDistance<bIndexed>(s, pIndexOfS, d, nHashBits);
       ++_Size;
       return {s, true};
     }
@@ -871,9 +947,10 @@ private:
     if (s[1]._DistancePlus1 == 0)
     {
       MoveConstructEntry(s[1], *s);
-      SetDistance<bIndexed>(s + 1, s->_DistancePlus1 + 1u, HashBitsAt<bIndexed>(s));
+      SetDistance<bIndexed>(s + 1, NextIndexByte<bIndexed>(pIndexOfS), s->_DistancePlus1 + 1u,
+                            HashBitsAt<bIndexed>(pIndexOfS));
       DestroyEntry(*s);
-      MoveNewEntryInto<bIndexed>(s, d, nHashBits, NewEntry);
+      MoveNewEntryInto<bIndexed>(s, pIndexOfS, d, nHashBits, NewEntry);
       ++_Size;
       return {s, true};
     }
@@ -881,24 +958,26 @@ private:
     TSlot Carried;
     MoveConstructEntry(Carried, *s);
     uint32_t nCarried = s->_DistancePlus1 + 1u;
-    uint8_t nCarriedHashBits = HashBitsAt<bIndexed>(s);
+    uint8_t nCarriedHashBits = HashBitsAt<bIndexed>(pIndexOfS);
     DestroyEntry(*s);
-    MoveNewEntryInto<bIndexed>(s, d, nHashBits, NewEntry);
+    MoveNewEntryInto<bIndexed>(s, pIndexOfS, d, nHashBits, NewEntry);
+    uint8_t* pIndexOfT = pIndexOfS;
     for (TSlot* t = s + 1;; ++t)
     {
+      pIndexOfT = NextIndexByte<bIndexed>(pIndexOfT);
       if (t->_DistancePlus1 == 0)
       {
         MoveConstructEntry(*t, Carried);
         DestroyEntry(Carried);
-        SetDistance<bIndexed>(t, nCarried, nCarriedHashBits);
+        SetDistance<bIndexed>(t, pIndexOfT, nCarried, nCarriedHashBits);
         break;
       }
       if (t->_DistancePlus1 < nCarried)
       {
         SwapEntries(*t, Carried);
         const uint32_t nTaken = t->_DistancePlus1 + 1u;
-        const uint8_t nTakenHashBits = HashBitsAt<bIndexed>(t);
-        SetDistance<bIndexed>(t, nCarried, nCarriedHashBits);
+        const uint8_t nTakenHashBits = HashBitsAt<bIndexed>(pIndexOfT);
+        SetDistance<bIndexed>(t, pIndexOfT, nCarried, nCarriedHashBits);
         nCarried = nTaken;
         nCarriedHashBits = nTakenHashBits;
         continue;
@@ -930,11 +1009,12 @@ private:
 
   // Moves the entry built aside in From into the empty slot pTo.
   template <bool bIndexed>
-  void MoveNewEntryInto(TSlot* pTo, uint32_t nDistancePlus1, uint8_t nHashBits, TSlot& From)
+  static void MoveNewEntryInto(TSlot* pTo, uint8_t* pIndexByte, uint32_t nDistancePlus1, uint8_t nHashBits,
+                               TSlot& From)
   {
     MoveConstructEntry(*pTo, From);
     DestroyEntry(From);
-    SetDistance<bIndexed>(pTo, nDistancePlus1, nHashBits);
+    SetDistance<bIndexed>(pTo, pIndexByte, nDistancePlus1, nHashBits);
   }
 
   // Grows, then inserts. The key and the value's arguments may refer to entries
@@ -991,7 +1071,7 @@ private:
   float _MaxLoad;
 };
 
-template <typename TKey, typename TValue, typename THash, bool bCacheHash, typename TEqual>
-const typename CQorRobinHoodTable<TKey, TValue, THash, bCacheHash, TEqual>::TSlot
-    CQorRobinHoodTable<TKey, TValue, THash, bCacheHash, TEqual>::s_EmptyEntries[2] = {TSlot{{}, 0, {}, {}},
+template <typename TKey, typename TValue, typename THash, bool bCacheHash, typename TEqual, typename THeap>
+const typename CQorRobinHoodTable<TKey, TValue, THash, bCacheHash, TEqual, THeap>::TSlot
+    CQorRobinHoodTable<TKey, TValue, THash, bCacheHash, TEqual, THeap>::s_EmptyEntries[2] = {TSlot{{}, 0, {}, {}},
                                                                                     TSlot{{}, 255, {}, {}}};

@@ -661,6 +661,24 @@ void CWriter::WriteIntList(int32_t nToken, const CQorArray<int32_t>& Values)
   PutEndBlock(false);
 }
 
+void CWriter::WriteFixedPointList(int32_t nToken, const CQorArray<CFixedPoint>& Values)
+{
+  if (Values.IsEmpty())
+    return;
+  CFlushScope Scope(*this);
+  PutIndent();
+  PutKey(nToken);
+  PutBeginBlock(false);
+  PutIndent();
+  for (int32_t i = 0; i < Values.GetSize(); ++i)
+  {
+    PutFixedPoint(Values[i]);
+    PutSpace();
+  }
+  PutLineBreak();
+  PutEndBlock(false);
+}
+
 void CWriter::WriteNamedObject(const CString& sKey, CPersistent* pObject)
 {
   QOR_ASSERT_MSG(pObject != nullptr, "PersistentObject != nullptr");

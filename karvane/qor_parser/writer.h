@@ -123,6 +123,7 @@ public:
   void WriteFixedPointTriple(int32_t nToken, CFixedPoint A, CFixedPoint B, CFixedPoint C);
   // A block of the values on one line; nothing at all for an empty array.
   void WriteIntList(int32_t nToken, const CQorArray<int32_t>& Values);
+  void WriteFixedPointList(int32_t nToken, const CQorArray<CFixedPoint>& Values);
 
   // Members keyed by a text instead of a token -------------------------------
 

@@ -4,7 +4,12 @@
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate.h"
 
+#include "qor_parser/reader.h"
+#include "qor_parser/writer.h"
+
 #include "qor_core/assert.h"
+
+#include "tavo_tokens.h"
 
 namespace
 {
@@ -25,6 +30,8 @@ CFaction::CFaction(CCountry& Leader, const CString& sName) : _Name(sName), _Lead
 {
   _Members.PushBack(&Leader);
 }
+
+CFaction::CFaction() = default;
 
 CFaction::~CFaction() = default;
 
@@ -115,4 +122,90 @@ void CFaction::RemoveFromList(CCountryTag Tag)
       return;
     }
   }
+}
+
+void CFaction::WriteMembers(CWriter& Writer)
+{
+  CReferenceObject::WriteMembers(Writer);
+  if (!Writer.IsChecksumWriter())
+    Writer.WriteString(_name_, _Name);
+  Writer.WriteInt(_icon_, _nIcon);
+  if (!_Members.IsEmpty())
+    WriteMemberList(Writer);
+  if (_LeaderChangeDate.GetRawValue() != CGameDate().GetRawValue())
+    Writer.WriteObject(_faction_leader_change_date_, _LeaderChangeDate);
+}
+
+void CFaction::WriteMemberList(CWriter& Writer)
+{
+  const LexerToken Space(LEXER_TOKEN_SPACE, " ");
+  Writer.WriteIndentedKey(_members_);
+  Writer.BeginBlock();
+  Writer.WriteIndent();
+  for (const CCountry* pMember : _Members)
+  {
+    Writer.WriteBareString(pMember->GetTag().GetLinkTagText(), true, false);
+    Writer.WriteLexerToken(Space);
+  }
+  Writer.WriteLexerToken(LexerToken(LEXER_TOKEN_LINE_BREAK, "\n"));
+  Writer.EndBlock();
+}
+
+void CFaction::ReadMember(CReader& Reader, int32_t nToken)
+{
+  switch (nToken)
+  {
+  case _name_:
+    if (!Reader.RefuseBlockValue())
+      Reader.ReadString(_Name);
+    return;
+  case _icon_:
+    if (!Reader.RefuseBlockValue())
+      Reader.ReadInt(_nIcon);
+    return;
+  case _members_:
+    ReadMemberList(Reader);
+    return;
+  case _faction_leader_change_date_:
+    if (!Reader.RefuseBlockValue())
+      Reader.ReadObject(_LeaderChangeDate);
+    return;
+  default:
+    CReferenceObject::ReadMember(Reader, nToken);
+    return;
+  }
+}
+
+void CFaction::ReadMemberList(CReader& Reader)
+{
+  CQorArray<CCountryTag> Tags;
+  ReadCountryTagList(Reader, Tags);
+  for (const CCountryTag& Tag : Tags)
+  {
+    CCountry* pCountry = Tag.IsValid() ? Tag.AccessCountry() : nullptr;
+    if (pCountry == nullptr)
+      continue;
+    if (pCountry->GetDiplomacyStatus().HasFaction())
+    {
+      Reader.AddError("Country already in a faction: " + Tag.GetLinkTagText());
+      continue;
+    }
+    _Members.PushBack(pCountry);
+    pCountry->AccessDiplomacyStatus().SetFaction(this, false);
+    pCountry->Recalculate(~0u);
+  }
+}
+
+void CFaction::InitPostRead()
+{
+  if (IsCreated())
+    return;
+  if (_ID == NOID || CReferenceObject::GetById(_ID) != nullptr)
+  {
+    CreateWithNewId();
+    return;
+  }
+  Create(_ID, false);
+  if (_ID.IsGeneratedType())
+    RaiseReferenceCounter(_ID.GetID());
 }

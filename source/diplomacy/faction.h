@@ -22,6 +22,24 @@
 // keep those; until then a leaving leader's place goes to the last member,
 // as when no member qualifies as successor.
 //
+// Save form, one "faction" block per faction of the game state:
+//
+//   faction={
+//       id={ id=17 type=4713 }
+//       name="Allies"                  <- not in checksums
+//       icon=0
+//       members={ "ENG" "FRA" }        <- the leader first; only with members
+//       faction_leader_change_date="1936.1.1.1"   <- unless the default date
+//   }
+//
+// Reading points each member's status at the faction (without a faction
+// date) and has the country recalculate. A tag that names no country is
+// skipped; a country already in a faction, this one included, is refused
+// (a reader error), so that statuses and member lists stay in step whatever
+// the save holds. After the block the faction is registered under the id
+// read (no later generated id is that one); an id another object holds
+// already gets a new one.
+//
 // Main thread only, inside command execution or loading.
 
 #include "countrytag.h"
@@ -40,6 +58,8 @@ public:
   // The leader alone; the leader change date is today. The leader's
   // diplomacy status is the creator's to set.
   CFaction(CCountry& Leader, const CString& sName);
+  // Empty, for reading a saved faction.
+  CFaction();
   ~CFaction() override;
 
   const CString& GetName() const { return _Name; }
@@ -47,6 +67,8 @@ public:
   // Null for a faction without members.
   CCountry* GetLeader() const { return _Members.IsEmpty() ? nullptr : _Members[0]; }
   const CGameDate& GetLeaderChangeDate() const { return _LeaderChangeDate; }
+  int32_t GetIcon() const { return _nIcon; }
+  void SetIcon(int32_t nIcon) { _nIcon = nIcon; }
   // A member's tag equals the tag (same link or same country).
   bool HasMember(CCountryTag Tag) const;
 
@@ -65,10 +87,17 @@ public:
   // Detaches every member: the last step before the faction is deleted.
   void ReleaseAllMembers();
 
+  void WriteMembers(CWriter& Writer) override;
+  void ReadMember(CReader& Reader, int32_t nToken) override;
+  void InitPostRead() override;
+
 private:
   void RemoveFromList(CCountryTag Tag);
+  void WriteMemberList(CWriter& Writer);
+  void ReadMemberList(CReader& Reader);
 
   CString _Name;
   CQorArray<CCountry*> _Members;
   CGameDate _LeaderChangeDate;
+  int32_t _nIcon = 0;
 };

@@ -4,7 +4,12 @@
 #include "defines_diplomacy.h"
 #include "gamestate.h"
 
+#include "qor_parser/reader.h"
+#include "qor_parser/writer.h"
+
 #include "qor_core/assert.h"
+
+#include "tavo_tokens.h"
 
 namespace
 {
@@ -182,3 +187,76 @@ void CWorldThreat::RecalculateTotals()
       _ThreatPerCountry[nIndex] = (CFixedPoint::FromRaw(_ThreatPerCountry[nIndex]) + pSource->_vThreat).GetRaw();
   }
 }
+
+void CThreatSource::WriteMembers(CWriter& Writer)
+{
+  Writer.WriteFixedPoint(_threat_, _vThreat);
+  Writer.WriteFixedPoint(_final_threat_, _vFinalThreat);
+  Writer.WriteFixedPoint(_daily_, _DailyChange);
+  WriteCountryTag(Writer, _tag_, _Country);
+  WriteCountryTag(Writer, _target_, _Target);
+  Writer.WriteObject(_date_, _Date);
+  if (!Writer.IsChecksumWriter())
+    Writer.WriteString(_label_, _Label);
+}
+
+void CThreatSource::ReadMember(CReader& Reader, int32_t nToken)
+{
+  switch (nToken)
+  {
+  case _threat_:
+    if (!Reader.RefuseBlockValue())
+      Reader.ReadFixedPoint(_vThreat);
+    return;
+  case _final_threat_:
+    if (!Reader.RefuseBlockValue())
+      Reader.ReadFixedPoint(_vFinalThreat);
+    return;
+  case _daily_:
+    if (!Reader.RefuseBlockValue())
+      Reader.ReadFixedPoint(_DailyChange);
+    return;
+  case _tag_:
+    ReadCountryTag(Reader, _Country);
+    return;
+  case _target_:
+    ReadCountryTag(Reader, _Target);
+    return;
+  case _date_:
+    if (!Reader.RefuseBlockValue())
+      Reader.ReadObject(_Date);
+    return;
+  case _label_:
+    if (!Reader.RefuseBlockValue())
+      Reader.ReadString(_Label);
+    return;
+  default:
+    CPersistent::ReadMember(Reader, nToken);
+    return;
+  }
+}
+
+void CWorldThreat::WriteMembers(CWriter& Writer)
+{
+  for (CThreatSource* pSource : _Sources)
+    Writer.WriteObject(_threat_, *pSource);
+}
+
+void CWorldThreat::ReadMember(CReader& Reader, int32_t nToken)
+{
+  if (nToken != _threat_)
+  {
+    CPersistent::ReadMember(Reader, nToken);
+    return;
+  }
+  if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
+  {
+    Reader.ErrorAndSkipValue("Expected start of block");
+    return;
+  }
+  auto* pSource = new CThreatSource();
+  _Sources.PushBack(pSource);
+  Reader.ReadObject(*pSource);
+}
+
+void CWorldThreat::InitPostRead() { Recalculate(); }

@@ -18,10 +18,19 @@
 // (gamestate.h, "World threat"): it adds and updates sources with today's
 // date and runs the daily update.
 //
+// Save form, under the game state's "threat" key: one "threat" block per
+// source, in list order, each with its "threat", "final_threat", "daily",
+// "tag", "target", "date" and "label" (the label not in checksums). Reading
+// appends the sources in the order read; the totals and the tension are
+// computed afterwards (InitPostRead), never taken from the file, and
+// finished sources are dropped then.
+//
 // All amounts are fixed-point; every operation runs on the main thread.
 
 #include "countrytag.h"
 #include "gamedate.h"
+
+#include "qor_parser/persistent.h"
 
 #include "qor_core/fixed.h"
 #include "qor_core/qorarray.h"
@@ -29,7 +38,7 @@
 
 #include <cstdint>
 
-class CThreatSource
+class CThreatSource : public CPersistent
 {
 public:
   CThreatSource() = default;
@@ -44,6 +53,9 @@ public:
   CFixedPoint GetDailyChange() const { return _DailyChange; }
   const CGameDate& GetDate() const { return _Date; }
   const CString& GetLabel() const { return _Label; }
+
+  void WriteMembers(CWriter& Writer) override;
+  void ReadMember(CReader& Reader, int32_t nToken) override;
 
 private:
   friend class CWorldThreat;
@@ -60,11 +72,11 @@ private:
   CString _Label;
 };
 
-class CWorldThreat
+class CWorldThreat : public CPersistent
 {
 public:
   CWorldThreat() = default;
-  ~CWorldThreat();
+  ~CWorldThreat() override;
   CWorldThreat(const CWorldThreat&) = delete;
   CWorldThreat& operator=(const CWorldThreat&) = delete;
 
@@ -90,6 +102,10 @@ public:
   // 0 to 100; 0 for country index 0 and outside the table.
   CFixedPoint GetThreatGeneratedBy(CCountryTag Country) const;
   const CQorArray<CThreatSource*>& GetSources() const { return _Sources; }
+
+  void WriteMembers(CWriter& Writer) override;
+  void ReadMember(CReader& Reader, int32_t nToken) override;
+  void InitPostRead() override;
 
 private:
   // Drops finished sources, then recomputes the totals and the tension.

@@ -7,6 +7,7 @@
 #include "qor_core/qorarray.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -34,6 +35,13 @@ uint16_t GetEventTargetNameIndex(const CString& sName)
   SEventTargetNames& Table = AccessNames();
   if (const uint16_t* pIndex = Table.Indices.FindValue(sName))
     return *pIndex;
+  // The table hashes a name up to its first zero byte: names that differ
+  // only after one would all collide, and the table would grow without end.
+  if (std::memchr(sName.c_str(), '\0', static_cast<size_t>(sName.GetLength())) != nullptr)
+  {
+    GetLogger()->CreateStream(__FILE__, __LINE__, LOG_ERROR_CATEGORY) << "Invalid event target name: " << sName;
+    return 0;
+  }
   if (Table.Names.GetSize() >= MAX_EVENT_TARGET_NAMES)
   {
     GetLogger()->CreateStream(__FILE__, __LINE__, LOG_ERROR_CATEGORY) << "Too many event target names: " << sName;

@@ -14,7 +14,9 @@
 // must leave it as they found it). Once all 65,535 other indices are taken, a
 // further name is logged ("Too many event target names: ...", category
 // "Error") and gets 0, so that it never shares the index of another name; a
-// target named by it is never valid.
+// target named by it is never valid. A name holding a zero byte (only a
+// damaged save or script has one) is logged the same way ("Invalid event
+// target name: ...") and gets 0.
 //
 // No lock: names are interned while script, saves and scripted texts are read
 // or expanded, by one thread at a time. Looking names up by index is safe

@@ -13,11 +13,27 @@
 // research state lists the groups it belongs to (countrytechnology.h); the
 // game state keeps both sides in step.
 //
+// Save form, one "tech_sharing_group" block per group of the game state:
+//
+//   tech_sharing_group={
+//       id="us_research"
+//       countries={ "GER" "ITA" }     <- only with members
+//       bonuses={ 0.000 0.150 }       <- the members' own bonuses, in order
+//   }
+//
+// Reading looks the definition up by id; a group whose id is unknown ("Invalid
+// template id: <id>" in the error log) keeps no definition, and the game
+// state drops it. A bonus list of another length than the members is
+// refused ("Data for tech sharing country bonuses is corrupted") and the
+// bonuses stay.
+//
 // So far a definition holds its id; the research bonus, the categories and
 // the membership trigger come with research.
 
 #include "countrytag.h"
 #include "gameitemdatabase.h"
+
+#include "qor_parser/persistent.h"
 
 #include "qor_core/fixed.h"
 #include "qor_core/qor_robin_hood_table.h"
@@ -54,13 +70,18 @@ private:
   CQorRobinHoodTable<CString, const CTechnologySharingGroupTemplate*> _TemplatesById;
 };
 
-class CTechnologySharingGroup
+class CTechnologySharingGroup : public CPersistent
 {
 public:
+  // Without a definition: for reading a saved group.
+  CTechnologySharingGroup() = default;
   explicit CTechnologySharingGroup(const CTechnologySharingGroupTemplate& Template);
   CTechnologySharingGroup(const CTechnologySharingGroup&) = delete;
   CTechnologySharingGroup& operator=(const CTechnologySharingGroup&) = delete;
 
+  // False only for a group read with an unknown id.
+  bool HasTemplate() const { return _pTemplate != nullptr; }
+  // Only for a group with a definition (every group the game state keeps).
   const CTechnologySharingGroupTemplate& GetTemplate() const { return *_pTemplate; }
   const CQorArray<CCountryTag>& GetMembers() const { return _Members; }
   // The members' own bonuses, in member order.
@@ -74,8 +95,13 @@ public:
   // The group's daily step (the game state's daily update, main thread).
   void DailyUpdate();
 
+  void WriteMembers(CWriter& Writer) override;
+  void ReadMember(CReader& Reader, int32_t nToken) override;
+
 private:
-  const CTechnologySharingGroupTemplate* _pTemplate;
+  void ReadBonuses(CReader& Reader);
+
+  const CTechnologySharingGroupTemplate* _pTemplate = nullptr;
   CQorArray<CCountryTag> _Members;
   CQorArray<CFixedPoint> _Bonuses;
 };

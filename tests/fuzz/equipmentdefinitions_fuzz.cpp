@@ -12,16 +12,24 @@
 //   2. the levels read are sorted, name real upgrades, each once; written in
 //      both forms they read back, without an error, as the same levels;
 //   3. an adjuster written in both forms reads back with the same values;
-//   4. a bonus keeps one attrition entry per terrain type.
+//   4. a bonus keeps one attrition entry per terrain type;
+//   5. read as a whole equipment file (types, modules, upgrades, archetype
+//      duplications) and completed, then read and completed again as a
+//      reload: every walk ends, every type stands at its index, every
+//      archetype at its archetype index, every group within the list, no
+//      module is its own ancestor, and the reload makes no new object.
 // Everything is read from exact-size heap blocks, so that the address
 // sanitizer sees any read past them. A broken promise aborts, which libFuzzer
 // reports as a crash.
 
 #include "equipment/equipment_upgrade_instance.h"
+#include "equipment/equipment.h"
 #include "equipment/equipmentbonus.h"
 #include "equipment/equipmentdatabase.h"
+#include "equipment/equipmentmodule.h"
 #include "equipment/equipmentmoduleslot.h"
 #include "equipment/equipmentupgrade.h"
+#include "modifier.h"
 #include "strategicresource.h"
 #include "terraintype.h"
 #include "units/unit_stats.h"
@@ -59,6 +67,7 @@ void MakeWorld()
     int32_t nFrame = 0;
     for (const char* pszName : {"steel", "tungsten", "oil"})
       pResources->AddResource(pszName, CLexer::FindOrAddDynamicToken(pszName), nFrame++);
+    RegisterModifierDefinitions();
     return true;
   }();
   (void)s_bMade;
@@ -127,8 +136,52 @@ void CheckRoundTrip(T& Object, TSame&& Same)
   }
 }
 
+void CheckEquipment(const CEquipmentDatabase& Database)
+{
+  for (int32_t i = 1; i <= Database.GetNumTypes(); ++i)
+  {
+    const CEquipmentType& Type = Database.GetType(i);
+    Require(Type.IsValid() && Type.GetIndex() == i);
+    Require(Type.GetHierarchyDepth() <= MAX_EQUIPMENT_HIERARCHY_DEPTH);
+    Require(Type.GetVisualTechLevel() >= 1);
+    Require(Database.GetArchetypeGroup(Type).size() <= static_cast<size_t>(Database.GetGroupSortedTypes().GetSize()));
+    Type.IsDescendantOf(Database.GetNullType());
+    Type.GetManpower();
+  }
+  const CQorArray<CEquipmentType*>& Archetypes = Database.GetArchetypes();
+  for (int32_t i = 1; i < Archetypes.GetSize(); ++i)
+    Require(!Archetypes[i]->IsValid() || Archetypes[i]->GetArchetypeIndex() == i);
+  for (int32_t i = 1; i <= Database.GetNumModules(); ++i)
+  {
+    const CEquipmentModule& Module = Database.GetModule(i);
+    Require(!Module.HasAncestor(Module));
+    Require(Module.GetAncestorCount() < Database.GetNumModules());
+  }
+}
+
+void FuzzFile(EForm eForm, const std::string& sInput, CEquipmentDatabase& Database)
+{
+  CScriptInput Input(eForm, sInput, "equipment.txt");
+  Database.ReadEquipmentFile(Input.Reader(), "equipment.txt");
+}
+
 void FuzzOne(EForm eForm, const std::string& sInput)
 {
+  {
+    CEquipmentDatabase Equipment;
+    FuzzFile(eForm, sInput, Equipment);
+    Equipment.CompleteLoading();
+    CheckEquipment(Equipment);
+    const int32_t nTypes = Equipment.GetNumTypes();
+    const int32_t nModules = Equipment.GetNumModules();
+    Equipment.SetReloading(true);
+    FuzzFile(eForm, sInput, Equipment);
+    Equipment.CompleteLoading();
+    Equipment.SetReloading(false);
+    CheckEquipment(Equipment);
+    Require(Equipment.GetNumTypes() == nTypes && Equipment.GetNumModules() == nModules);
+  }
+
   CEquipmentDatabase Database;
   ReadValue(eForm, sInput, [&](CReader& Reader) { Database.ReadUpgrades(Reader); });
   CheckUpgrades(Database);

@@ -33,7 +33,7 @@
 #include "qor_core/thread/qor_thread.h"
 
 #include "../support/fuzz_checks.h"
-#include "../support/fuzz_session.h"
+#include "fuzz_session.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,6 @@
 #include <catch2/catch.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <new>
@@ -17,71 +16,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-// This test program's allocations go through malloc, so that a test can make
-// the large ones fail (a sanitizer's own operator new ends the process
-// instead of throwing). Every non-aligned form is replaced, so that each
-// allocation meets its own kind of release.
-namespace
-{
-std::size_t g_nFailAllocationsAbove = std::numeric_limits<std::size_t>::max();
-
-// While it lives, allocations of more than nBytes fail.
-struct SFailLargeAllocations
-{
-  explicit SFailLargeAllocations(std::size_t nBytes) { g_nFailAllocationsAbove = nBytes; }
-  ~SFailLargeAllocations() { g_nFailAllocationsAbove = std::numeric_limits<std::size_t>::max(); }
-};
-
-// Whether Call throws std::bad_alloc while allocations above nBytes fail. Only
-// the call runs under the limit: the test framework allocates as it records
-// a check, and must not fail there.
-template <typename TCall>
-bool ThrowsBadAllocAbove(std::size_t nBytes, TCall Call)
-{
-  SFailLargeAllocations Failing(nBytes);
-  try
-  {
-    Call();
-  }
-  catch (const std::bad_alloc&)
-  {
-    return true;
-  }
-  return false;
-}
-
-void* AllocateOrNull(std::size_t nBytes) noexcept
-{
-  return nBytes > g_nFailAllocationsAbove ? nullptr : std::malloc(nBytes == 0 ? 1 : nBytes);
-}
-
-void* AllocateOrThrow(std::size_t nBytes)
-{
-  if (void* pMemory = AllocateOrNull(nBytes))
-    return pMemory;
-  throw std::bad_alloc();
-}
-} // namespace
-
-// Not inlined: a compiler that sees a pointer from operator new reach free()
-// takes it for a mismatched pair.
-[[gnu::noinline]] void* operator new(std::size_t nBytes) { return AllocateOrThrow(nBytes); }
-[[gnu::noinline]] void* operator new[](std::size_t nBytes) { return AllocateOrThrow(nBytes); }
-[[gnu::noinline]] void* operator new(std::size_t nBytes, const std::nothrow_t&) noexcept
-{
-  return AllocateOrNull(nBytes);
-}
-[[gnu::noinline]] void* operator new[](std::size_t nBytes, const std::nothrow_t&) noexcept
-{
-  return AllocateOrNull(nBytes);
-}
-[[gnu::noinline]] void operator delete(void* pMemory) noexcept { std::free(pMemory); }
-[[gnu::noinline]] void operator delete[](void* pMemory) noexcept { std::free(pMemory); }
-[[gnu::noinline]] void operator delete(void* pMemory, std::size_t) noexcept { std::free(pMemory); }
-[[gnu::noinline]] void operator delete[](void* pMemory, std::size_t) noexcept { std::free(pMemory); }
-[[gnu::noinline]] void operator delete(void* pMemory, const std::nothrow_t&) noexcept { std::free(pMemory); }
-[[gnu::noinline]] void operator delete[](void* pMemory, const std::nothrow_t&) noexcept { std::free(pMemory); }
 
 namespace
 {
@@ -103,6 +37,28 @@ struct SCollidingKey
 struct SCollidingHash
 {
   uint32_t operator()(const SCollidingKey& Key) const { return static_cast<uint32_t>(Key.nHome); }
+};
+
+// Slot arrays from the heap, except that while an SFailLargeArrays lives,
+// those of more bytes than it allows fail as the heap fails.
+struct SFailingHeap
+{
+  static inline std::size_t s_nMostBytes = std::numeric_limits<std::size_t>::max();
+
+  static void* Allocate(std::size_t nBytes, std::size_t nAlignment)
+  {
+    if (nBytes > s_nMostBytes)
+      throw std::bad_alloc();
+    return NQorRobinHood::SHeap::Allocate(nBytes, nAlignment);
+  }
+
+  static void Free(void* pMemory, std::size_t nAlignment) { NQorRobinHood::SHeap::Free(pMemory, nAlignment); }
+};
+
+struct SFailLargeArrays
+{
+  explicit SFailLargeArrays(std::size_t nMostBytes) { SFailingHeap::s_nMostBytes = nMostBytes; }
+  ~SFailLargeArrays() { SFailingHeap::s_nMostBytes = std::numeric_limits<std::size_t>::max(); }
 };
 
 using CIdentitySet = CQorRobinHoodTable<int32_t, SQorRobinHoodNoValue, SIdentityHash>;
@@ -284,13 +240,18 @@ TEST_CASE("Robin-hood table: FitPower, Reserve and ShrinkToFit size the array", 
 
 TEST_CASE("Robin-hood table: an array that cannot be allocated leaves the table as it was", "[robinhood]")
 {
-  CQorRobinHoodTable<int32_t, std::string> Table;
+  using CTable =
+      CQorRobinHoodTable<int32_t, std::string, TQorRobinHoodHash<int32_t>, true, TQorRobinHoodEqual<int32_t>, SFailingHeap>;
+  CTable Table;
   for (int32_t i = 0; i < 13; ++i)
     Table.FindOrInsert(i, std::to_string(i));
   REQUIRE(Table.GetBucketCount() == 16); // full: the next key grows the table
-  CHECK(ThrowsBadAllocAbove(256, [&] { Table.Rehash(10); }));
-  CHECK(ThrowsBadAllocAbove(256, [&] { Table.Reserve(500); }));
-  CHECK(ThrowsBadAllocAbove(256, [&] { Table.FindOrInsert(13, "13"); }));
+  {
+    SFailLargeArrays Failing((16 + 4 + 3) * sizeof(CTable::TSlot)); // no array larger than the table's own
+    CHECK_THROWS_AS(Table.Rehash(10), std::bad_alloc);
+    CHECK_THROWS_AS(Table.Reserve(500), std::bad_alloc);
+    CHECK_THROWS_AS(Table.FindOrInsert(13, "13"), std::bad_alloc);
+  }
   CHECK(Table.GetBucketCount() == 16);
   CHECK(Table.GetSize() == 13);
   CHECK_FALSE(Table.Contains(13));
@@ -722,8 +683,9 @@ void RunDifferential(uint32_t nSeed, const SDifferentialRun& Run, THash Hash)
   CheckLayout(Table, Hash);
   for (const auto& Slot : Table)
     REQUIRE(Reference.at(Slot.GetKey()) == Slot.GetValue());
-  // Tables of 4,096 buckets and more probe their index first; the runs below
-  // keep the tables under that size, or take them far past it.
+  // With these slots of 12 bytes, tables of 16,384 buckets and more (4,096 and
+  // more with the clustered keys' own hasher) probe their index first; the
+  // runs below keep the tables under that size, or take them past it.
   INFO("most buckets " << nMostBuckets);
   CHECK((Run.bClears ? nMostBuckets <= 2048 : nMostBuckets >= 16384));
 }
@@ -734,6 +696,82 @@ struct SClusterHash
   uint32_t operator()(int32_t nKey) const { return static_cast<uint32_t>(nKey / 4) * 2654435761u; }
 };
 } // namespace
+
+namespace
+{
+// A value of 1,020 bytes: slots of about a kilobyte, with which a few
+// thousand entries take the table through every way of probing it (its slots
+// directly up to 64 buckets, the index from 128 buckets to 4,096, the slots
+// again from 8,192 on).
+struct SWideValue
+{
+  SWideValue(int32_t nValue) : n(nValue) {}
+  bool operator==(int32_t nOther) const { return n == nOther; }
+
+  int32_t n;
+  char Padding[1016] = {};
+};
+} // namespace
+
+TEST_CASE("Robin-hood table: entries stay findable as the table grows and shrinks across its ways of probing",
+          "[robinhood]")
+{
+  using CWideMap = CQorRobinHoodTable<int32_t, SWideValue>;
+  STATIC_REQUIRE(sizeof(CWideMap::TSlot) == 1032);
+  const TQorRobinHoodHash<int32_t> Hash;
+  std::vector<int32_t> Keys(10000);
+  for (int32_t i = 0; i < 10000; ++i)
+    Keys[i] = i * 7919;
+  std::shuffle(Keys.begin(), Keys.end(), std::mt19937(5));
+
+  // Every key in Keys[0, nPresent) is found with its value, the next few are not.
+  auto CheckKeys = [&](const CWideMap& Table, int32_t nPresent) {
+    INFO("buckets " << Table.GetBucketCount() << ", entries " << nPresent);
+    REQUIRE(Table.GetSize() == nPresent);
+    for (int32_t i = 0; i < nPresent; ++i)
+    {
+      const SWideValue* pValue = Table.FindValue(Keys[i]);
+      REQUIRE(pValue);
+      REQUIRE(*pValue == Keys[i]);
+    }
+    for (int32_t i = nPresent; i < std::min(nPresent + 200, 10000); ++i)
+      REQUIRE_FALSE(Table.Contains(Keys[i]));
+  };
+
+  CWideMap Table;
+  std::vector<int32_t> BucketCounts;
+  for (int32_t i = 0; i < 10000; ++i)
+  {
+    Table.FindOrInsert(Keys[i], Keys[i]);
+    if (BucketCounts.empty() || BucketCounts.back() != Table.GetBucketCount())
+    {
+      BucketCounts.push_back(Table.GetBucketCount());
+      CheckLayout(Table, Hash);
+      CheckKeys(Table, i + 1);
+    }
+  }
+  CHECK(BucketCounts == std::vector<int32_t>{8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384});
+  CheckKeys(Table, 10000);
+
+  // Erasing keeps the buckets; shrinking then takes the table back down.
+  for (int32_t nLeft : {6000, 2000, 300, 60, 5})
+  {
+    for (int32_t i = static_cast<int32_t>(Table.GetSize()) - 1; i >= nLeft; --i)
+      Table.Erase(Keys[i]);
+    CheckLayout(Table, Hash);
+    CheckKeys(Table, nLeft);
+    Table.ShrinkToFit();
+    CheckLayout(Table, Hash);
+    CheckKeys(Table, nLeft);
+    // Inserting again after the shrink places entries in the new array.
+    for (int32_t i = nLeft; i < nLeft + 3; ++i)
+      Table.FindOrInsert(Keys[i], Keys[i]);
+    for (int32_t i = nLeft + 2; i >= nLeft; --i)
+      Table.Erase(Keys[i]);
+    CheckKeys(Table, nLeft);
+  }
+  CHECK(Table.GetBucketCount() == 16);
+}
 
 TEST_CASE("Robin-hood table: random operations agree with std::unordered_map", "[robinhood]")
 {

@@ -198,10 +198,23 @@ TEST_CASE("Writer: block layout", "[writer]")
                    "\tcolor={\n\t\t1.000 0.500 0.000 \n\t}\n"
                    "\tdata={\nQUJD\t}\n");
   }
-  SECTION("an empty int list writes nothing, not even its key")
+  SECTION("fixed-point list")
+  {
+    CQorArray<CFixedPoint> Values;
+    Values.PushBack(CFixedPoint::FromRaw(1500));
+    Values.PushBack(CFixedPoint::FromRaw(-250));
+    const std::string sText = Text([&](CWriter& W) {
+      W.SetLevel(1);
+      W.WriteFixedPointList(_dir_, Values);
+    });
+    CHECK(sText == "\tdir={\n\t\t1.500 -0.250 \n\t}\n");
+  }
+  SECTION("an empty int or fixed-point list writes nothing, not even its key")
   {
     CHECK(Text([](CWriter& W) { W.WriteIntList(_dir_, CQorArray<int32_t>()); }).empty());
     CHECK(Binary([](CWriter& W) { W.WriteIntList(_dir_, CQorArray<int32_t>()); }).empty());
+    CHECK(Text([](CWriter& W) { W.WriteFixedPointList(_dir_, CQorArray<CFixedPoint>()); }).empty());
+    CHECK(Binary([](CWriter& W) { W.WriteFixedPointList(_dir_, CQorArray<CFixedPoint>()); }).empty());
   }
   SECTION("a long blob is cut into pieces of 254 characters, apart from each other")
   {

@@ -7,6 +7,7 @@
 #include "diplomacy/faction.h"
 #include "ingameidler.h"
 #include "modifier.h"
+#include "source/persistent_block.h"
 #include "source/testworld/testworld.h"
 #include "support/assert_capture.h"
 #include "technology/countrytechnology.h"
@@ -134,6 +135,37 @@ TEST_CASE("The game state keeps one difficulty item per setting, which applies t
   GameState.ReinitDifficultySettings();
   CHECK(GameState.GetDifficultySettingItems().GetSize() == 3);
   CHECK_FALSE(GameState.HasAnyCustomDifficulty());
+}
+
+TEST_CASE("A difficulty item reads back its setting and multiplier, and a setting the data lacks reads as the null one "
+          "at 0",
+          "[gamestate][groups][difficulty]")
+{
+  RegisterModifierDefinitions();
+  SLocalisation Localisation({{"strong_germany", "Strong Germany"}});
+  CTestWorld World;
+  CDifficultySettingDatabase Database;
+  Database.AddSetting(new CDifficultySetting("strong_germany", Modifier(_MODIFIER_AIR_DETECTION_, 2000),
+                                             Tags({World.Tag("GER")})));
+  CDifficultySettingItem Item(Database.GetByIndex(1));
+  Item.SetMultiplier(Fixed(1500));
+  CHECK(NPersistentBlock::WriteBlock(NPersistentBlock::EForm::Text, Item) ==
+        "test_block={\n\tdifficulty_setting=\"strong_germany\"\n\tmultiplier=1.500\n}\n");
+  const NPersistentBlock::EForm eForm = GENERATE(NPersistentBlock::EForm::Text, NPersistentBlock::EForm::Binary);
+  CDifficultySettingItem Read(CNullDifficultySetting::Get());
+  CHECK(NPersistentBlock::ReadBlock(eForm, NPersistentBlock::WriteBlock(eForm, Item), Read).empty());
+  CHECK(&Read.GetSetting() == &Database.GetByIndex(1));
+  CHECK(Read.GetModifier().GetName() == "Strong Germany");
+  CHECK(Read.GetModifier().GetValue(_MODIFIER_AIR_DETECTION_) == Fixed(3000));
+  CHECK(Read.AppliesTo(World.Tag("GER")));
+
+  CDifficultySettingItem Gone(CNullDifficultySetting::Get());
+  CHECK(NPersistentBlock::ReadBlock(
+            NPersistentBlock::EForm::Text,
+            "test_block={ difficulty_setting=\"strong_gone\" multiplier=2.000 }", Gone)
+            .empty());
+  CHECK_FALSE(Gone.GetSetting().IsReal());
+  CHECK(Gone.GetMultiplier() == CFixedPoint());
 }
 
 TEST_CASE("Technology sharing groups are made from their templates on first use and kept in step with the members' "

@@ -4,6 +4,7 @@
 #include "qor_core/thread/qor_thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -208,6 +209,16 @@ void ThreadSetCallbackWrapper(IThreadCallbackWrapper* pWrapper)
 int ThreadGetNumHardwareThreads()
 {
   return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+void ThreadSleep(int32_t nMilliseconds)
+{
+  if (nMilliseconds <= 0)
+  {
+    std::this_thread::yield();
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));
 }
 
 std::thread* ThreadCreate(const char* pszName, std::function<void()> Entry)

@@ -15,6 +15,7 @@
 // The spin lock is for critical sections of a few instructions. It has no
 // owner and no fairness, any thread may release it, and it is not recursive.
 
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -61,6 +62,9 @@ extern IThreadCallbackWrapper* g_ThreadCallbackWrapper;
 // Installs the wrapper (null clears it). Only one may be installed at a time.
 void ThreadSetCallbackWrapper(IThreadCallbackWrapper* pWrapper);
 int ThreadGetNumHardwareThreads();
+// Gives the calling thread's time up for at least that long (0 or less: only
+// lets other threads run).
+void ThreadSleep(int32_t nMilliseconds);
 
 // Starts a thread named pszName that runs Entry, through the installed
 // callback wrapper when there is one. Free it with ThreadDestroy.

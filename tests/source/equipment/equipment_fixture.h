@@ -5,6 +5,9 @@
 //   SEquipmentWorld World;                  // terrain, resources, equipment
 //   World.ReadUpgrades("upgrades = { gun = { max_level = 3 } }");
 //   const CEquipmentUpgrade& Gun = World.Upgrade("gun");
+//   World.ReadFile("equipments = { rifle = { is_archetype = yes } }");
+//   World.Complete();                       // the completion after loading
+//   const CEquipmentType& Rifle = World.Type("rifle");
 //
 // Terrain types: plains 1, forest 2, jungle 3. Strategic resources: steel 1,
 // tungsten 2, oil 3, rubber 4.
@@ -13,9 +16,12 @@
 // country has that tag text; its tooltip line is "country is GER\n" ("not
 // ..." negated).
 
+#include "equipment/equipment.h"
 #include "equipment/equipmentdatabase.h"
+#include "equipment/equipmentmodule.h"
 #include "equipment/equipmentupgrade.h"
 #include "eventscope.h"
+#include "modifier.h"
 #include "strategicresource.h"
 #include "terraintype.h"
 #include "triggers/trigger.h"
@@ -82,6 +88,12 @@ private:
   T _Old;
 };
 
+// The token of a word, made when new.
+inline int32_t Token(const char* pszWord)
+{
+  return CTokenNames::FindOrAddDynamicToken(pszWord);
+}
+
 inline CFixedPoint Fixed(int32_t nRaw)
 {
   return CFixedPoint::FromRaw(nRaw);
@@ -93,6 +105,7 @@ struct SEquipmentWorld
   {
     BuildStaticTokenTable();
     RegisterTestTriggers();
+    RegisterModifierDefinitions();
     for (const char* pszName : {"plains", "forest", "jungle"})
       Terrain.AddTerrainType(pszName);
     int32_t nFrame = 0;
@@ -118,6 +131,40 @@ struct SEquipmentWorld
     Script.Reader().ClearErrors();
     return Reports;
   }
+
+  // Reads a whole equipment file (any top-level blocks) into the database:
+  // the checks raised meanwhile, then the lines logged (the reader's errors
+  // among them, as the file reader logs them).
+  std::vector<std::string> ReadFile(const std::string& sScript)
+  {
+    return Record([&] {
+      NScriptTest::CScript Script(sScript);
+      pEquipment->ReadEquipmentFile(Script.Reader(), "test.txt");
+    });
+  }
+
+  // The completion after loading, recorded as ReadFile records.
+  std::vector<std::string> Complete()
+  {
+    return Record([&] { pEquipment->CompleteLoading(); });
+  }
+
+  template <typename TRun>
+  static std::vector<std::string> Record(TRun&& Run)
+  {
+    std::vector<std::string> Reports;
+    CAssertCapture Capture;
+    NScriptTest::SLogRecorder Log;
+    Run();
+    for (const SCapturedAssertion& Assertion : Capture.All())
+      Reports.push_back(Assertion.sText);
+    for (const std::string& sLine : Log.Lines())
+      Reports.push_back(sLine);
+    return Reports;
+  }
+
+  const CEquipmentType& Type(const char* pszName) const { return pEquipment->FindType(CString(pszName)); }
+  const CEquipmentModule& Module(const char* pszName) const { return pEquipment->FindModule(CString(pszName)); }
 
   const CEquipmentUpgrade& Upgrade(const char* pszName) const
   {

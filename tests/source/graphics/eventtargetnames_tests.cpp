@@ -85,6 +85,21 @@ TEST_CASE("Event-target names: truncating forgets the later names, which are int
   }
 }
 
+TEST_CASE("Event-target names: a name holding a zero byte is logged and gets 0, and the table stays as it was",
+          "[eventtargetnames]")
+{
+  const int32_t nBefore = GetNumEventTargetNames();
+  SLogRecorder Log;
+  // Names that differ only after a zero byte share one hash: interned, a few
+  // thousand of them would grow the table without end.
+  for (int32_t i = 0; i < 2000; ++i)
+    CHECK(GetEventTargetNameIndex(CString(std::string("save_\0", 6) + std::to_string(i))) == 0);
+  CHECK(GetNumEventTargetNames() == nBefore);
+  const std::vector<std::string> Lines = Log.Lines();
+  REQUIRE(Lines.size() == 2000);
+  CHECK(Lines[0].rfind("Invalid event target name: save_", 0) == 0);
+}
+
 TEST_CASE("Event-target names: a full table logs a further name and gives it 0, never another name's index",
           "[eventtargetnames]")
 {
