@@ -12,6 +12,8 @@
 //             lexer is slower);
 //   bytes/s   lexer throughput / RapidJSON throughput over their own texts.
 
+#include "ratio_reporter.h"
+
 #include "qor_core/memoryfile.h"
 #include "qor_parser/lexer.h"
 
@@ -20,7 +22,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -298,43 +299,18 @@ void BM_RapidJsonSax(benchmark::State& State)
 BENCHMARK(BM_TextLexer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RapidJsonSax)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each run's time per iteration (milliseconds) while the console
-// reporter prints it.
-class CRatioReporter : public benchmark::ConsoleReporter
+void PrintRatios(const CRatioReporter& Reporter)
 {
-public:
-  void ReportRuns(const std::vector<Run>& Runs) override
-  {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& R : Runs)
-      if (R.run_type == Run::RT_Iteration)
-        _Times[R.benchmark_name()] = R.GetAdjustedRealTime();
-  }
-
-  void PrintRatios() const
-  {
-    const double fLexerMs = Find("BM_TextLexer");
-    const double fJsonMs = Find("BM_RapidJsonSax");
-    if (fLexerMs <= 0.0 || fJsonMs <= 0.0)
-      return;
-    const double fLexerRate = static_cast<double>(Texts().sScript.size()) / (1 << 20) / (fLexerMs / 1000.0);
-    const double fJsonRate = static_cast<double>(Texts().sJson.size()) / (1 << 20) / (fJsonMs / 1000.0);
-    std::printf("lexer %.0f MB/s, RapidJSON SAX %.0f MB/s\n", fLexerRate, fJsonRate);
-    std::printf("ratio time    lexer/RapidJSON = %.3f\n", fLexerMs / fJsonMs);
-    std::printf("ratio bytes/s lexer/RapidJSON = %.3f\n", fLexerRate / fJsonRate);
-  }
-
-private:
-  double Find(const std::string& sPrefix) const
-  {
-    for (const auto& [sName, fTime] : _Times)
-      if (sName.rfind(sPrefix, 0) == 0)
-        return fTime;
-    return 0.0;
-  }
-
-  std::map<std::string, double> _Times;
-};
+  const double fLexerMs = Reporter.GetTime("BM_TextLexer");
+  const double fJsonMs = Reporter.GetTime("BM_RapidJsonSax");
+  if (fLexerMs <= 0.0 || fJsonMs <= 0.0)
+    return;
+  const double fLexerRate = static_cast<double>(Texts().sScript.size()) / (1 << 20) / (fLexerMs / 1000.0);
+  const double fJsonRate = static_cast<double>(Texts().sJson.size()) / (1 << 20) / (fJsonMs / 1000.0);
+  std::printf("lexer %.0f MB/s, RapidJSON SAX %.0f MB/s\n", fLexerRate, fJsonRate);
+  std::printf("ratio time    lexer/RapidJSON = %.3f\n", fLexerMs / fJsonMs);
+  std::printf("ratio bytes/s lexer/RapidJSON = %.3f\n", fLexerRate / fJsonRate);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -345,7 +321,7 @@ int main(int argc, char** argv)
   Texts();
   CRatioReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
-  Reporter.PrintRatios();
+  PrintRatios(Reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -20,7 +20,10 @@
 // records; a form that reads back differently is reported as an error.
 //
 // After the table, ratio lines give each reader's time per iteration over
-// RapidJSON's (above 1: the script reader is slower) and the throughputs.
+// RapidJSON's (above 1: the script reader is slower) and the throughputs, and
+// the binary reader's time over the text reader's.
+
+#include "ratio_reporter.h"
 
 #include "qor_core/blob.h"
 #include "qor_core/memoryfile.h"
@@ -46,7 +49,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -604,61 +606,30 @@ BENCHMARK(BM_ReaderBinary)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RapidJsonSax)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each run's time per iteration (milliseconds) and input size while the
-// console reporter prints them.
-class CRatioReporter : public benchmark::ConsoleReporter
+void PrintRatios(const CRatioReporter& Reporter)
 {
-public:
-  void ReportRuns(const std::vector<Run>& Runs) override
+  for (const char* pszJson : {"BM_RapidJsonSax", "BM_RapidJsonDom"})
   {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& R : Runs)
+    const double fJsonMs = Reporter.GetTime(pszJson);
+    if (fJsonMs <= 0.0)
+      continue;
+    const double fJsonMB = Reporter.GetCounter(pszJson, "MB");
+    std::printf("%s: %.1f MB of JSON at %.0f MB/s\n", pszJson, fJsonMB, fJsonMB / (fJsonMs / 1000.0));
+    for (const char* pszName : {"BM_ReaderText", "BM_ReaderTextByPath", "BM_ReaderBinary"})
     {
-      if (R.run_type != Run::RT_Iteration || R.error_occurred)
+      const double fMs = Reporter.GetTime(pszName);
+      if (fMs <= 0.0)
         continue;
-      SResult& Result = _Results[R.benchmark_name()];
-      Result.fMs = R.GetAdjustedRealTime();
-      const auto It = R.counters.find("MB");
-      Result.fMB = It != R.counters.end() ? static_cast<double>(It->second) : 0.0;
+      const double fMB = Reporter.GetCounter(pszName, "MB");
+      std::printf("  %s: %.1f MB at %.0f MB/s; ratio time reader/%s = %.3f\n", pszName, fMB, fMB / (fMs / 1000.0),
+                  pszJson, fMs / fJsonMs);
     }
   }
-
-  void PrintRatios() const
-  {
-    for (const char* pszJson : {"BM_RapidJsonSax", "BM_RapidJsonDom"})
-    {
-      const SResult Json = Find(pszJson);
-      if (Json.fMs <= 0.0)
-        continue;
-      std::printf("%s: %.1f MB of JSON at %.0f MB/s\n", pszJson, Json.fMB, Json.fMB / (Json.fMs / 1000.0));
-      for (const char* pszName : {"BM_ReaderText", "BM_ReaderTextByPath", "BM_ReaderBinary"})
-      {
-        const SResult Reader = Find(pszName);
-        if (Reader.fMs <= 0.0)
-          continue;
-        std::printf("  %s: %.1f MB at %.0f MB/s; ratio time reader/%s = %.3f\n", pszName, Reader.fMB,
-                    Reader.fMB / (Reader.fMs / 1000.0), pszJson, Reader.fMs / Json.fMs);
-      }
-    }
-  }
-
-private:
-  struct SResult
-  {
-    double fMs = 0.0;
-    double fMB = 0.0;
-  };
-
-  SResult Find(const std::string& sName) const
-  {
-    for (const auto& [sRun, Result] : _Results)
-      if (sRun == sName || sRun.rfind(sName + "/", 0) == 0)
-        return Result;
-    return SResult();
-  }
-
-  std::map<std::string, SResult> _Results;
-};
+  const double fTextMs = Reporter.GetTime("BM_ReaderText");
+  const double fBinaryMs = Reporter.GetTime("BM_ReaderBinary");
+  if (fTextMs > 0.0 && fBinaryMs > 0.0)
+    std::printf("ratio time binary/text = %.3f\n", fBinaryMs / fTextMs);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -670,7 +641,7 @@ int main(int argc, char** argv)
   Forms();
   CRatioReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
-  Reporter.PrintRatios();
+  PrintRatios(Reporter);
   benchmark::Shutdown();
   if (Forms().bMounted)
     PHYSFS_deinit();

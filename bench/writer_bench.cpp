@@ -14,6 +14,8 @@
 // RapidJSON for the same records (time per iteration; above 1: the writer is
 // slower), and give each output's throughput.
 
+#include "ratio_reporter.h"
+
 #include "qor_core/memoryfile.h"
 #include "qor_parser/lexer.h"
 #include "qor_parser/persistent.h"
@@ -26,7 +28,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -281,58 +282,23 @@ BENCHMARK(BM_WriterText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WriterBinary)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RapidJsonWriter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each run's time per iteration (milliseconds) and output size while
-// the console reporter prints them.
-class CRatioReporter : public benchmark::ConsoleReporter
+void PrintRatios(const CRatioReporter& Reporter)
 {
-public:
-  void ReportRuns(const std::vector<Run>& Runs) override
+  const double fJsonMs = Reporter.GetTime("BM_RapidJsonWriter");
+  if (fJsonMs <= 0.0)
+    return;
+  const double fJsonMB = Reporter.GetCounter("BM_RapidJsonWriter", "MB");
+  std::printf("RapidJSON Writer: %.1f MB of JSON at %.0f MB/s\n", fJsonMB, fJsonMB / (fJsonMs / 1000.0));
+  for (const char* pszName : {"BM_WriterText", "BM_WriterBinary"})
   {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& R : Runs)
-    {
-      if (R.run_type != Run::RT_Iteration)
-        continue;
-      SResult& Result = _Results[R.benchmark_name()];
-      Result.fMs = R.GetAdjustedRealTime();
-      const auto It = R.counters.find("MB");
-      Result.fMB = It != R.counters.end() ? static_cast<double>(It->second) : 0.0;
-    }
+    const double fMs = Reporter.GetTime(pszName);
+    if (fMs <= 0.0)
+      continue;
+    const double fMB = Reporter.GetCounter(pszName, "MB");
+    std::printf("%s: %.1f MB at %.0f MB/s; ratio time writer/RapidJSON = %.3f\n", pszName, fMB, fMB / (fMs / 1000.0),
+                fMs / fJsonMs);
   }
-
-  void PrintRatios() const
-  {
-    const SResult Json = Find("BM_RapidJsonWriter");
-    if (Json.fMs <= 0.0)
-      return;
-    std::printf("RapidJSON Writer: %.1f MB of JSON at %.0f MB/s\n", Json.fMB, Json.fMB / (Json.fMs / 1000.0));
-    for (const char* pszName : {"BM_WriterText", "BM_WriterBinary"})
-    {
-      const SResult Writer = Find(pszName);
-      if (Writer.fMs <= 0.0)
-        continue;
-      std::printf("%s: %.1f MB at %.0f MB/s; ratio time writer/RapidJSON = %.3f\n", pszName, Writer.fMB,
-                  Writer.fMB / (Writer.fMs / 1000.0), Writer.fMs / Json.fMs);
-    }
-  }
-
-private:
-  struct SResult
-  {
-    double fMs = 0.0;
-    double fMB = 0.0;
-  };
-
-  SResult Find(const std::string& sPrefix) const
-  {
-    for (const auto& [sName, Result] : _Results)
-      if (sName.rfind(sPrefix, 0) == 0)
-        return Result;
-    return SResult();
-  }
-
-  std::map<std::string, SResult> _Results;
-};
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -343,7 +309,7 @@ int main(int argc, char** argv)
   Records();
   CRatioReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
-  Reporter.PrintRatios();
+  PrintRatios(Reporter);
   benchmark::Shutdown();
   return 0;
 }

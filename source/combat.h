@@ -9,6 +9,8 @@
 // character). Units, leaders, tactics and the hourly fighting join them with
 // the land combat subsystem.
 
+#include "countrytag.h"
+
 #include "karvanelib/id.h"
 
 class CUnitLeader;
@@ -32,6 +34,11 @@ public:
   // The side's best unit leader, null when it has none. A side has no units
   // yet, and so no leader, until land combat gives it some.
   virtual CUnitLeader* GetBestLeader() const { return nullptr; }
+  // The country of the side (the head entry of its list); the empty tag
+  // while the side has none, until land combat lists the side's units.
+  virtual CCountryTag GetCountryTag() const { return CCountryTag(); }
+  // The other side of the combat; null until land combat pairs the sides.
+  virtual CCombatant* GetOpponent() const { return nullptr; }
 
 private:
   CCombat* _pCombat; // not owned

@@ -32,8 +32,23 @@
 // rejected, and a key of any length is parsed in time proportional to the
 // bound times its length.
 //
+// Resolution (Resolve) builds, from a source scope S, the scope R the target
+// names: a copy of S whose object the step replaces (exclusively), whose ROOT
+// is S's ROOT and whose PREV is S. A chain resolves left to right, each step
+// from the scope of the step before; the objects of the last step end in R,
+// whose PREV stays S. A step that finds nothing leaves R holding what S held;
+// one that names something missing ("owner" of a state without owner, an
+// unknown saved target once the game has started) logs and clears R's valid
+// flag, which callers test. R's random pair is reseeded from its object, so
+// two targets draw their own sequences.
+//
+//   CEventTarget Target(LexerToken(_owner_, "owner"));
+//   CEventScope Owner = Target.Resolve(StateScope);   // the state's owner
+//   if (Owner.IsValid()) ...
+//
 // Steps own the steps after them. A target is made while script is read and
-// only read afterwards; it may be read from several threads at once.
+// only read afterwards; it may be read and resolved from several threads at
+// once.
 
 #include "countrytag.h"
 #include "eventscope.h"
@@ -44,6 +59,8 @@
 #include "qor_core/qor_scopedptr.h"
 
 #include <cstdint>
+
+class CCharacter;
 
 // The most steps of one chain.
 constexpr int32_t MAX_EVENT_TARGET_STEPS = MAX_SCOPES_IN_LOOP;
@@ -66,6 +83,19 @@ public:
   // True when every step from this one on holds a variable that is set, a
   // country, a character, a saved target or a scope keyword.
   bool IsValidChain() const;
+
+  // The scope R the chain names from the source scope (see the file comment).
+  CEventScope Resolve(const CEventScope& Source) const;
+  // The scope kind a block under the chain is read for, from its last step:
+  // country for a tag, "owner", "controller", "overlord", "faction_leader"
+  // and "occupied"; character for a character and "character"; state for a
+  // number and "capital_scope"; operation for "operation"; combatant for
+  // "opponent"; 0 (any) for variables, saved targets and "this", "root",
+  // "prev", "from". Another step reports "false && \"no scope?\"" and gives 0.
+  int32_t GetScopeType() const;
+  // The character of the step's character token among the characters of the
+  // scope's country; null without either.
+  CCharacter* GetCharacter(const CEventScope& Scope) const;
 
   // The token of the step: the key's, or the head's after a cut at ".".
   const LexerToken& GetToken() const { return _Token; }
@@ -100,6 +130,13 @@ private:
   bool ParseSavedTarget(const CString& sText, CString& sRest);
   bool ParseDottedHead(const CString& sText, CString& sRest);
   bool IsAcceptableStep() const;
+
+  // Steps of Resolve, each on R (a copy of the source S).
+  void ResolveStep(const CEventScope& Source, CEventScope& Result) const;
+  void ResolveCharacter(const CEventScope& Source, CEventScope& Result) const;
+  void ResolveKeyword(const CEventScope& Source, CEventScope& Result) const;
+  void ResolveSavedTarget(const CEventScope& Source, CEventScope& Result) const;
+  void ResolveNamedStep(CEventScope& Result) const;
 
   LexerToken _Token;
   TScopedPtr<CEventTarget> _pNext;

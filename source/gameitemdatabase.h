@@ -18,10 +18,16 @@
 // Entry 0 of every item array such a database holds is the null object, so
 // that index 0 means "none".
 //
-// TNullObject<T>: the process-wide null object of a value type, the answer of
-// lookups that find nothing. For icon entries the program's entry function
-// fills the slot at start-up (CreateInstance) and it stays until the process
-// ends.
+// TNullObject<T, TNull = T>: the process-wide null object of T, the answer
+// of lookups that find nothing; the object made is a TNull. When TNull is an
+// item class with a valid flag (THasNullObject), the object made is its
+// null item, whose flag is false; otherwise it is a default TNull. For icon
+// entries the program's entry function fills the slot at start-up
+// (CreateInstance); the static modifier database fills its own when it is
+// made. The object stays until the process ends.
+//
+//   TNullObject<CIconEntry>::GetInstance()                         // empty entry
+//   TNullObject<CStaticModifier, CStaticModifier>::GetInstance()   // !IsValid()
 //
 // Asking for either while it does not exist is a set-up fault: the accessor
 // reports it (once per accessor, each has its own ignore switch) and hands
@@ -48,6 +54,8 @@
 
 #include "qor_core/assert.h"
 #include "qor_core/qor_fallback.h"
+
+#include <type_traits>
 
 template <typename T>
 class TGameItemDatabase
@@ -102,34 +110,6 @@ private:
 };
 
 template <typename T>
-class TNullObject
-{
-public:
-  static const T& GetInstance()
-  {
-    QOR_ASSERT(_pInstance);
-    if (_pInstance == nullptr)
-      return NQorFallback::GetSink<T>();
-    return *_pInstance;
-  }
-
-  static bool HasInstance() { return _pInstance != nullptr; }
-
-  // Fills an empty slot with a default T, kept until the process ends; an
-  // object already there stays as it is. True when it made one.
-  static bool CreateInstance()
-  {
-    if (_pInstance != nullptr)
-      return false;
-    _pInstance = new T();
-    return true;
-  }
-
-private:
-  inline static T* _pInstance = nullptr;
-};
-
-template <typename T>
 class THasNullObject
 {
 public:
@@ -155,4 +135,35 @@ protected:
 
 private:
   bool _bValid = true;
+};
+
+template <typename T, typename TNull = T>
+class TNullObject
+{
+public:
+  static const T& GetInstance()
+  {
+    QOR_ASSERT(_pInstance);
+    if (_pInstance == nullptr)
+      return NQorFallback::GetSink<T>();
+    return *_pInstance;
+  }
+
+  static bool HasInstance() { return _pInstance != nullptr; }
+
+  // Fills an empty slot with a null TNull, kept until the process ends; an
+  // object already there stays as it is. True when it made one.
+  static bool CreateInstance()
+  {
+    if (_pInstance != nullptr)
+      return false;
+    if constexpr (std::is_base_of_v<THasNullObject<TNull>, TNull>)
+      _pInstance = TNull::CreateNullObject();
+    else
+      _pInstance = new TNull();
+    return true;
+  }
+
+private:
+  inline static T* _pInstance = nullptr;
 };

@@ -5,6 +5,20 @@ namespace
 CInGameIdler* g_pCurrentIdler = nullptr;
 } // namespace
 
+bool CInGameIdler::IsShowingEvent(int32_t nPendingEventId) const
+{
+  for (const SEventWindowRequest& Request : _EventWindows)
+    if (Request.nPendingEventId == nPendingEventId)
+      return true;
+  return false;
+}
+
+void CInGameIdler::ShowEvent(const SEventWindowRequest& Request)
+{
+  if (!IsShowingEvent(Request.nPendingEventId))
+    _EventWindows.PushBack(Request);
+}
+
 CInGameIdler::~CInGameIdler()
 {
   if (g_pCurrentIdler == this)

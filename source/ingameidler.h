@@ -21,19 +21,34 @@
 // there. The base keeps the pause flag and does nothing on the hooks.
 //
 // So far the idler also holds the message pop-ups raised for the local
-// player, in the order they were raised; the selection, the interface
-// handler and the rest join it with their subsystems.
+// player, in the order they were raised, and the events waiting to be shown
+// to the local player in their windows (by pending-event id, eventmanager.h);
+// the selection, the interface handler and the rest join it with their
+// subsystems.
 //
 // Main thread only.
 
 class CApplication;
 class CGameLobby;
 
+#include "countrytag.h"
 #include "messagepopup.h"
 
 #include "qor_core/qorarray.h"
 
+#include <cstdint>
+
+class CEvent;
 class CSession;
+
+// An event to show to the local player: the pending event it answers, the
+// event and the country that sent it.
+struct SEventWindowRequest
+{
+  int32_t nPendingEventId = 0;
+  const CEvent* pEvent = nullptr;
+  CCountryTag Sender;
+};
 
 class CInGameIdler
 {
@@ -51,6 +66,13 @@ public:
   const CQorArray<SMessagePopUp>& GetPopUps() const { return _PopUps; }
   void AddPopUp(const SMessagePopUp& PopUp) { _PopUps.PushBack(PopUp); }
   void ClearPopUps() { _PopUps.Clear(); }
+
+  // The events shown to the local player, oldest first; a pending event is
+  // shown once.
+  const CQorArray<SEventWindowRequest>& GetEventWindows() const { return _EventWindows; }
+  bool IsShowingEvent(int32_t nPendingEventId) const;
+  void ShowEvent(const SEventWindowRequest& Request);
+  void ClearEventWindows() { _EventWindows.Clear(); }
 
   // The lobby of a multiplayer game (not owned), or null.
   CGameLobby* GetLobby() const { return _pLobby; }
@@ -83,6 +105,7 @@ private:
   bool _bGraphical = false;
   bool _bPaused = false;
   CQorArray<SMessagePopUp> _PopUps;
+  CQorArray<SEventWindowRequest> _EventWindows;
 };
 
 // The current idler, or null.

@@ -1,21 +1,17 @@
 #include "modifier.h"
 
+#include "textbase.h"
+
+#include "qor_parser/writer.h"
+#include "tavo_tokens.h"
+
 #include "qor_core/log.h"
-#include "qor_core/qor_robin_hood_table.h"
 #include "qor_parser/lexer.h"
 
 #include <cstdint>
 
 namespace
 {
-// Token id to modifier type. Made on first use: registration may come from
-// anywhere, including before this file's static initialisers have run.
-CQorRobinHoodTable<int32_t, int32_t>& ModifierDefinitionsByToken()
-{
-  static CQorRobinHoodTable<int32_t, int32_t> s_DefinitionsByToken;
-  return s_DefinitionsByToken;
-}
-
 int32_t s_nDynamicModifierDefinitions = 0;
 } // namespace
 
@@ -38,38 +34,38 @@ CModifier& CModifier::operator=(CModifier&& Source) noexcept
 
 CModifier::~CModifier() = default;
 
+void CModifier::ReadMember(CReader& Reader, int32_t nToken)
+{
+  TBlock::ReadMember(Reader, nToken);
+}
+
+void CModifier::WriteMembers(CWriter& Writer)
+{
+  if (GetChildDepth() != 1)
+    Writer.WriteInt(_data_, GetChildDepth());
+  if (!GetName().IsEmpty() && !Writer.IsChecksumWriter())
+    Writer.WriteString(_name_, GetName());
+  if (_Definitions.IsEmpty())
+    return;
+  for (const SEntry& Entry : GetEntries())
+    if (Entry._Type < _Definitions.GetSize())
+      Writer.WriteFixedPoint(_Definitions[Entry._Type]._Token, Entry._Value);
+  for (CModifier* pChild : GetAdded())
+    Writer.WriteObject(_added_modifier_, *pChild);
+}
+
+CString CModifier::BuildTooltipInScope(const CEventScope& Scope, int32_t nMaxDecimals, char cColour,
+                                       const char* pszSeparator, int32_t nIncludedCategories,
+                                       int32_t nExcludedCategories, int32_t nFactor, const CString* pLinePrefix,
+                                       bool bForcePlus, int32_t nInvertColours) const
+{
+  return LocalizeInScope(Scope, BuildTooltip(nMaxDecimals, cColour, pszSeparator, nIncludedCategories,
+                                             nExcludedCategories, nFactor, pLinePrefix, bForcePlus, nInvertColours));
+}
+
 bool AreModifierDefinitionsRegistered()
 {
   return !_Definitions.IsEmpty();
-}
-
-void SetModifierDefinition(int32_t nToken, int32_t nType, const CString& sName, uint32_t nFlags, int32_t nDecimals,
-                           uint32_t nCategories, const CString& sPostfix)
-{
-  QOR_ASSERT(nType >= 0);
-  if (nType < 0)
-    return;
-  if (nType >= _Definitions.GetSize())
-    _Definitions.Resize(nType + 1);
-
-  SModifierDefinition& Definition = _Definitions[nType];
-  Definition._Name = sName;
-  Definition._Postfix = sPostfix;
-  Definition._Flags = nFlags;
-  Definition._Categories = nCategories;
-  Definition._Type = nType;
-  Definition._Token = nToken;
-  Definition._Decimals = nDecimals;
-
-  auto Result = ModifierDefinitionsByToken().FindOrInsert(nToken, nType);
-  if (!Result.second)
-    Result.first->GetValue() = nType;
-}
-
-ModifierType GetModifierDefinitionIndex(int32_t nToken)
-{
-  const int32_t* pType = ModifierDefinitionsByToken().FindValue(nToken);
-  return static_cast<ModifierType>(pType != nullptr ? *pType : 0);
 }
 
 const char* GetModifierPostfixText(int32_t nPostfixKind)
@@ -92,8 +88,9 @@ const char* GetModifierPostfixText(int32_t nPostfixKind)
 ModifierType FindOrAddModifierDefinition(int32_t nToken, const CString& sName, uint32_t nFlags, int32_t nDecimals,
                                          uint32_t nCategories, int32_t nPostfixKind)
 {
-  if (const int32_t* pType = ModifierDefinitionsByToken().FindValue(nToken))
-    return static_cast<ModifierType>(*pType);
+  int32_t nExisting = 0;
+  if (FindModifierDefinitionIndex(nToken, nExisting))
+    return static_cast<ModifierType>(nExisting);
 
   const char* pszPostfix = GetModifierPostfixText(nPostfixKind);
   if (pszPostfix == nullptr)
@@ -115,9 +112,9 @@ ModifierType FindOrAddModifierDefinitionByName(const CString& sWord, const CStri
     nToken = CLexer::FindOrAddDynamicToken(sWord);
   if (nToken == 0)
     return static_cast<ModifierType>(0);
-  const ModifierType Existing = GetModifierDefinitionIndex(nToken);
-  if (Existing > 0)
-    return Existing;
+  const int32_t nExisting = GetModifierDefinitionIndex(nToken);
+  if (nExisting > 0)
+    return static_cast<ModifierType>(nExisting);
   return FindOrAddModifierDefinition(nToken, sName, nFlags, nDecimals, nCategories, nPostfixKind);
 }
 

@@ -6,6 +6,19 @@
 // and the calculated modifiers of countries, states and units are all
 // CModifiers.
 //
+//   modifier = {
+//     political_power_gain = 0.25        # a definition's keyword and value
+//     name = "MY_IDEA"                   # written back when not empty
+//     data = 2                           # child depth; written when not 1
+//     custom_modifier_tooltip = MY_KEY   # an extra tooltip line (not written)
+//     hidden_modifier = { stability_factor = 0.1 }  # stored, no tooltip line
+//     added_modifier = { ... }           # a child, read and written back
+//   }
+//
+// Writing puts back the child depth, the name (not for checksums) and, while
+// the definition table is filled, the values in type order and the children;
+// hidden values come back as ordinary ones.
+//
 // The definition table (_Definitions, one SModifierDefinition per
 // ModifierType) is filled in two steps:
 //   1. RegisterModifierDefinitions installs the 576 built-in types once,
@@ -18,9 +31,10 @@
 // From then on the table and the token map are only read, from any thread.
 // Writers must not run concurrently with each other or with readers.
 //
-// Tokens map to types through a separate map; several tokens may share a type
-// (built-in type 350 has two script keys). The token of "none" maps to type 0,
-// which every reader treats as no modifier, as it does an unmapped token.
+// Tokens map to types through the map beside the table in the engine
+// (SetModifierDefinition, GetModifierDefinitionIndex in
+// karvanelib/qormodifier.h); several tokens may share a type (built-in type
+// 350 has two script keys).
 
 #include "modifier_types.h"
 
@@ -30,6 +44,8 @@
 #include "qor_json/qor_json.h"
 
 #include <cstdint>
+
+class CEventScope;
 
 class CModifier : public CQorModifier<CModifier, ModifierType, ModifierCategory>, public CPersistent
 {
@@ -45,20 +61,21 @@ public:
   CModifier& operator=(const CModifier& Source);
   CModifier& operator=(CModifier&& Source) noexcept;
   ~CModifier() override;
+
+  // Every key goes to the block (CQorModifier::ReadMember).
+  void ReadMember(CReader& Reader, int32_t nToken) override;
+  void WriteMembers(CWriter& Writer) override;
+
+  // BuildTooltip, then the text expanded in the scope (LocalizeInScope), so
+  // that scope references inside the localised lines resolve.
+  CString BuildTooltipInScope(const CEventScope& Scope, int32_t nMaxDecimals, char cColour, const char* pszSeparator,
+                              int32_t nIncludedCategories, int32_t nExcludedCategories, int32_t nFactor,
+                              const CString* pLinePrefix, bool bForcePlus, int32_t nInvertColours) const;
 };
 
 // Fills the table with the built-in definitions unless it holds any.
 void RegisterModifierDefinitions();
 bool AreModifierDefinitionsRegistered();
-
-// Writes the entry at nType, growing the table (new entries below nType get
-// the defaults of SModifierDefinition), and maps nToken to nType.
-void SetModifierDefinition(int32_t nToken, int32_t nType, const CString& sName, uint32_t nFlags, int32_t nDecimals,
-                           uint32_t nCategories, const CString& sPostfix);
-
-// The type of a token; 0 (no modifier) for an unmapped token. Callers take 0
-// or less as unknown.
-ModifierType GetModifierDefinitionIndex(int32_t nToken);
 
 // The type of the token's definition, created as the next dynamic type with
 // these attributes when the token has none. An invalid postfix kind logs

@@ -240,3 +240,17 @@ HJSONObject DynamicVariablesToJson()
   JSONAddChild(hTables, GameVariablesToJson(UnitLeaderDynamicVariables()), "unit_leader");
   return hTables;
 }
+
+CString DescribeAllDynamicVariables()
+{
+  const std::pair<const char*, const DynamicVariableMap*> Tables[] = {
+      {"\n== Global Dynamic Variables ==\n", &GlobalDynamicVariables()},
+      {"\n== Country Dynamic Variables ==\n", &CountryDynamicVariables()},
+      {"\n== State Dynamic Variables ==\n", &StateDynamicVariables()},
+      {"\n== Unit Leader Dynamic Variables ==\n", &UnitLeaderDynamicVariables()},
+  };
+  CString sText("\n== DYNAMIC VARIABLE DOCUMENTATION ==\n ");
+  for (const auto& [pszHeading, pTable] : Tables)
+    sText += CString(pszHeading) + DescribeGameVariables(*pTable) + "\n=================";
+  return sText;
+}

@@ -128,3 +128,7 @@ CString DescribeGameVariables(const DynamicVariableMap& Table);
 HJSONObject GameVariablesToJson(const DynamicVariableMap& Table);
 // {"global": ..., "country": ..., "state": ..., "unit_leader": ...}.
 HJSONObject DynamicVariablesToJson();
+// The four tables' documentation under "\n== DYNAMIC VARIABLE DOCUMENTATION
+// ==\n " and a heading each ("\n== Global Dynamic Variables ==\n" ...),
+// each table followed by "\n=================".
+CString DescribeAllDynamicVariables();

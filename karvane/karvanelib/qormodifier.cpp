@@ -2,12 +2,64 @@
 
 #include "karvanelib/localize.h"
 
+#include "qor_core/qor_robin_hood_table.h"
+
 #include <algorithm>
 
 // Constant-initialised (an empty array is all zero), so it is usable from any
 // static initialiser; its destructor frees every entry's texts and the storage
 // at exit.
 CQorArray<SModifierDefinition> _Definitions;
+
+namespace
+{
+// Token id to modifier type. Made on first use: registration may come from
+// anywhere, including before this file's static initialisers have run.
+CQorRobinHoodTable<int32_t, int32_t>& ModifierDefinitionsByToken()
+{
+  static CQorRobinHoodTable<int32_t, int32_t> s_DefinitionsByToken;
+  return s_DefinitionsByToken;
+}
+} // namespace
+
+void SetModifierDefinition(int32_t nToken, int32_t nType, const CString& sName, uint32_t nFlags, int32_t nDecimals,
+                           uint32_t nCategories, const CString& sPostfix)
+{
+  QOR_ASSERT(nType >= 0);
+  if (nType < 0)
+    return;
+  if (nType >= _Definitions.GetSize())
+    _Definitions.Resize(nType + 1);
+
+  SModifierDefinition& Definition = _Definitions[nType];
+  Definition._Name = sName;
+  Definition._Postfix = sPostfix;
+  Definition._Flags = nFlags;
+  Definition._Categories = nCategories;
+  Definition._Type = nType;
+  Definition._Token = nToken;
+  Definition._Decimals = nDecimals;
+
+  auto Result = ModifierDefinitionsByToken().FindOrInsert(nToken, nType);
+  if (!Result.second)
+    Result.first->GetValue() = nType;
+}
+
+bool FindModifierDefinitionIndex(int32_t nToken, int32_t& nType)
+{
+  const int32_t* pType = ModifierDefinitionsByToken().FindValue(nToken);
+  if (pType == nullptr)
+    return false;
+  nType = *pType;
+  return true;
+}
+
+int32_t GetModifierDefinitionIndex(int32_t nToken)
+{
+  int32_t nType = 0;
+  FindModifierDefinitionIndex(nToken, nType);
+  return nType;
+}
 
 CString SModifierDefinition::GetName() const
 {

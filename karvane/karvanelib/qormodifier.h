@@ -35,11 +35,17 @@
 // Nothing here locks. Blocks are used by one thread at a time; _Definitions is
 // written only before the simulation runs.
 
+#include "karvanelib/localize.h"
+#include "qor_parser/lexer.h"
+#include "qor_parser/reader.h"
+#include "tavo_tokens.h"
+
 #include "qor_core/assert.h"
 #include "qor_core/fixed.h"
 #include "qor_core/qor_array_utils.h"
 #include "qor_core/qor_robin_hood_table.h"
 #include "qor_core/qorarray.h"
+#include "qor_core/qoroptional.h"
 #include "qor_core/text.h"
 
 #include <cstdint>
@@ -87,6 +93,22 @@ struct SModifierDefinition
 // Indexed by modifier type. Released by its static destructor at exit.
 extern CQorArray<SModifierDefinition> _Definitions;
 
+// Script keywords to types. Tokens map to types through a map of their own
+// beside the table; several tokens may share a type, and the token of "none"
+// maps to type 0, which every reader takes as no modifier, as it does an
+// unmapped token. Written with the table (before the simulation runs), read
+// from any thread afterwards.
+
+// Writes the entry at nType, growing the table (new entries below nType get
+// the defaults of SModifierDefinition), and maps nToken to nType.
+void SetModifierDefinition(int32_t nToken, int32_t nType, const CString& sName, uint32_t nFlags, int32_t nDecimals,
+                           uint32_t nCategories, const CString& sPostfix);
+// The type a token is mapped to; false for an unmapped token.
+bool FindModifierDefinitionIndex(int32_t nToken, int32_t& nType);
+// The type of a token; 0 (no modifier) for an unmapped token. Callers take 0
+// or less as unknown.
+int32_t GetModifierDefinitionIndex(int32_t nToken);
+
 // Texts. A value of a definition is shown as its number (yes/no, a
 // percentage, or plain with at most the definition's decimals), coloured by
 // whether it helps: colour start (0x11 and a letter), the number, colour end
@@ -104,6 +126,9 @@ inline int32_t ScaleModifierValue(int32_t nValue, int32_t nFactor)
   const int64_t nScaled = static_cast<int64_t>(nValue) * nFactor / 1000;
   return static_cast<int32_t>(static_cast<uint32_t>(nScaled));
 }
+
+template <typename TBlock>
+struct SQorModifierTooltipSettings;
 
 template <typename TType>
 struct SQorModifierEntry
@@ -250,6 +275,9 @@ public:
       _Added.PushBack(pChild);
     }
   }
+
+  // Takes a child over (one made by CloneChild) as the last source recorded.
+  void AppendChild(TModifier* pChild) { _Added.PushBack(pChild); }
 
   // Empties the block for recomputation: children go to recycled, entries and
   // custom tooltip keys go. Hidden types, name, mask and depth stay.
@@ -460,6 +488,157 @@ public:
     return sText;
   }
 
+  // The whole block as tooltip text: one line per entry in type order
+  // (AppendTooltipLine with the value scaled by nFactor), then the localised
+  // custom tooltip keys, each on a line of its own, in the set's slot order;
+  // the whole framed in cColour unless it is 0. pszSeparator null is a line
+  // break.
+  CString BuildTooltip(int32_t nMaxDecimals, char cColour, const char* pszSeparator, int32_t nIncludedCategories,
+                       int32_t nExcludedCategories, int32_t nFactor, const CString* pLinePrefix, bool bForcePlus,
+                       int32_t nInvertColours) const
+  {
+    CString sOutput;
+    int32_t nLastLineLength = 0;
+    if (cColour != 0)
+    {
+      sOutput += '\x11';
+      sOutput += cColour;
+    }
+    for (const SEntry& Entry : _Entries)
+    {
+      const CFixedPoint Value = CFixedPoint::FromRaw(ScaleModifierValue(GetValue(Entry._Type).GetRaw(), nFactor));
+      AppendTooltipLine(Value, Entry._Type, sOutput, nLastLineLength, nMaxDecimals, pszSeparator, nIncludedCategories,
+                        nExcludedCategories, pLinePrefix, bForcePlus, nInvertColours);
+    }
+    for (const auto& Slot : _CustomTooltips)
+    {
+      const CString& sKey = Slot.GetKey();
+      if (sKey.IsEmpty())
+        continue;
+      if (!sOutput.IsEmpty() && sOutput[sOutput.GetLength() - 1] != '\n')
+        sOutput += "\n";
+      CString sLine;
+      sOutput += Localize(sLine, sKey.c_str());
+    }
+    if (cColour != 0)
+      sOutput += "\x11!";
+    return sOutput;
+  }
+
+  // One tooltip line: the prefix, the definition's name, ": " and the value,
+  // after the separator whenever the output grew since the last line (so a
+  // colour start before the first line is separated from it too). Nothing
+  // for a zero value (unless the definition lists zeros), for a definition
+  // with no category in nIncludedCategories or none outside
+  // nExcludedCategories, or for a hidden type. The caller passes a type of
+  // the table.
+  void AppendTooltipLine(CFixedPoint Value, TType Type, CString& sOutput, int32_t& nLastLineLength,
+                         int32_t nMaxDecimals, const char* pszSeparator, int32_t nIncludedCategories,
+                         int32_t nExcludedCategories, const CString* pLinePrefix, bool bForcePlus,
+                         int32_t nInvertColours) const
+  {
+    const SModifierDefinition& Def = Definition(Type);
+    if ((Def._Flags & MODIFIER_FLAG_SHOW_WHEN_ZERO) == 0 && Value.GetRaw() == 0)
+      return;
+    if ((Def._Categories & ~static_cast<uint32_t>(nExcludedCategories)) == 0 ||
+        (Def._Categories & static_cast<uint32_t>(nIncludedCategories)) == 0)
+      return;
+    if (_HiddenTypes.Contains(Type))
+      return;
+    if (sOutput.GetLength() != nLastLineLength)
+      sOutput += pszSeparator != nullptr ? pszSeparator : "\n";
+    nLastLineLength = sOutput.GetLength();
+    if (pLinePrefix != nullptr)
+      sOutput += *pLinePrefix;
+    const CString sName = Def.GetName();
+    QOR_ASSERT_MSG(!sName.IsEmpty(), "_Definitions[ Type ].GetName() != \"\"");
+    sOutput += sName + ": " +
+               FormatDefinitionValue(static_cast<int32_t>(Type), Value, nMaxDecimals, bForcePlus, nInvertColours);
+  }
+
+  // The tooltip arguments with their defaults, for this block.
+  SQorModifierTooltipSettings<CQorModifier> MakeTooltipSettings() const;
+
+  // Script ---------------------------------------------------------------
+  // The script form of a block: a definition's keyword with its value,
+  // "name", "data" (the child depth), "custom_modifier_tooltip" (a key, kept
+  // once), "hidden_modifier" (a block of values that are stored as usual and
+  // left out of tooltips) and "added_modifier" (a child block). Errors are
+  // the reader's and reading goes on; values read are never range-checked.
+
+  // One member of a modifier block, by its key's token.
+  void ReadMember(CReader& Reader, int32_t nToken)
+  {
+    // A block where a plain value belongs is refused whole: converted, its
+    // statements would be read as this block's.
+    const bool bPlainValue = nToken == _name_ || nToken == _data_ || nToken == _custom_modifier_tooltip_;
+    if (bPlainValue && Reader.RefuseBlockValue())
+      return;
+    switch (nToken)
+    {
+    case _name_:
+      Reader.ReadString(_Name);
+      return;
+    case _data_:
+      Reader.ReadInt(_ChildDepth);
+      return;
+    case _custom_modifier_tooltip_:
+    {
+      CString sKey;
+      if (Reader.ReadString(sKey))
+        _CustomTooltips.FindOrInsert(sKey);
+      return;
+    }
+    case _hidden_modifier_:
+      ReadHiddenModifiers(Reader);
+      return;
+    case _added_modifier_:
+    {
+      if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
+      {
+        Reader.ErrorAndSkipValue("Expected opening brace");
+        return;
+      }
+      TModifier* pChild = new TModifier();
+      _Added.PushBack(pChild);
+      Reader.ReadObject(*pChild);
+      return;
+    }
+    default:
+      ReadModifierValue(Reader, nToken);
+      return;
+    }
+  }
+
+  // A definition's keyword with its value. The type read, or 0 or less for
+  // a key that names no definition ("Unknown modifier", value skipped). A
+  // block where a number belongs is refused ("Malformed token") and gives 0.
+  // A type given twice keeps the last value and records "<keyword> specified
+  // multiple time, last value will be used".
+  int32_t ReadModifierValue(CReader& Reader, int32_t nToken)
+  {
+    const int32_t nType = GetModifierDefinitionIndex(nToken);
+    if (nType <= 0)
+    {
+      Reader.ErrorAndSkipValue("Unknown modifier");
+      return nType;
+    }
+    if (Reader.RefuseBlockValue())
+      return 0;
+    CFixedPoint Value;
+    Reader.ReadFixedPoint(Value);
+    const TType Type = static_cast<TType>(nType);
+    SEntry* pEntry = LowerBound(_Entries.GetIterStart(), _Entries.GetIterEnd(), Type, &CQorModifier::TypeLess);
+    if (pEntry == _Entries.GetIterEnd() || pEntry->_Type != Type)
+    {
+      _Entries.Insert(static_cast<int32_t>(pEntry - _Entries.GetIterStart()), SEntry{Type, Value});
+      return nType;
+    }
+    pEntry->_Value = Value;
+    Reader.AddError(CLexer::GetTokenText(nToken) + " specified multiple time, last value will be used");
+    return nType;
+  }
+
   // True when the block holds a non-zero value (as GetValue reads it) of a
   // definition that has a category in Categories and one outside Ignored.
   static bool HasModifierValueInCategories(const CQorModifier& Modifier, TCategory Categories, TCategory Ignored)
@@ -479,6 +658,27 @@ public:
   }
 
 private:
+  // "hidden_modifier = { ... }": values read as any other, their types hidden.
+  void ReadHiddenModifiers(CReader& Reader)
+  {
+    if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
+    {
+      Reader.ErrorAndSkipValue("Expected hidden_modifier to be followed by a block");
+      return;
+    }
+    CReaderBlockScope Nesting(Reader);
+    if (!Nesting.IsEntered())
+      return;
+    while (Reader.NextInBlock())
+    {
+      if (!Reader.ReadStatement(false))
+        continue;
+      const int32_t nType = ReadModifierValue(Reader, Reader.GetLeft().GetType());
+      if (nType > 0)
+        _HiddenTypes.FindOrInsert(static_cast<TType>(nType));
+    }
+  }
+
   static const SModifierDefinition& Definition(TType Type) { return _Definitions[static_cast<int32_t>(Type)]; }
   // Whether the table has the type; reports "Invalid modifier call!" when not.
   static bool IsDefinedType(TType Type)
@@ -529,3 +729,37 @@ private:
   uint32_t _CategoryMask = 0xFFFFFFFFu;
   int32_t _ChildDepth = 1;
 };
+
+// The arguments of a block's tooltip as one record (BuildTooltip takes them
+// in this order), with their defaults.
+template <typename TBlock>
+struct SQorModifierTooltipSettings
+{
+  int32_t _nMaxDecimals = 2;
+  char _cColour = 0;                   // 0: none
+  CQorOptional<CString> _Separator;    // unset: a line break
+  int32_t _nIncludedCategories = -1;   // all
+  int32_t _nExcludedCategories = 0;
+  int32_t _nFactor = 1000;
+  CQorOptional<CString> _LinePrefix;
+  bool _bForcePlus = false;
+  int32_t _nInvertColours = 0;         // non-zero swaps the good and bad colours
+  const TBlock* _pBlock = nullptr;
+
+  CString BuildTooltip() const
+  {
+    return _pBlock->BuildTooltip(_nMaxDecimals, _cColour, _Separator.IsSet() ? _Separator.GetValue().c_str() : nullptr,
+                                 _nIncludedCategories, _nExcludedCategories, _nFactor,
+                                 _LinePrefix.IsSet() ? &_LinePrefix.GetValue() : nullptr, _bForcePlus,
+                                 _nInvertColours);
+  }
+};
+
+template <typename TModifier, typename TType, typename TCategory>
+SQorModifierTooltipSettings<CQorModifier<TModifier, TType, TCategory>>
+CQorModifier<TModifier, TType, TCategory>::MakeTooltipSettings() const
+{
+  SQorModifierTooltipSettings<CQorModifier> Settings;
+  Settings._pBlock = this;
+  return Settings;
+}

@@ -43,12 +43,19 @@
 //
 // The writer (writer.h) never writes a record this lexer would refuse: it
 // refuses such values itself, loudly.
+//
+// Over a CMemoryFile (saves and packets are read whole into memory) the lexer
+// reads ahead in blocks into a window that holds the longest record, and
+// takes records from there; it answers for the file's position then, and a
+// move of the file between tokens is noticed, as with the text lexer. Any
+// other file is read a record at a time.
 
 #include "qor_parser/lexer.h"
 
 #include "qor_core/text.h"
 
 #include <cstdint>
+#include <memory>
 
 class CFile;
 
@@ -84,6 +91,7 @@ public:
 
   bool NextToken() override;
   bool IsBinary() const override { return true; }
+  int64_t GetPosition() const override;
 
   bool HasError() const { return _eError != BIN_LEXER_OK; }
   EBinLexerError GetError() const { return _eError; }
@@ -94,15 +102,35 @@ public:
   int32_t GetErrorCode() const { return _nErrorCode; }
 
 private:
-  bool ReadRecord(int32_t nCode, int64_t nLeft);
-  bool ReadString(int32_t nCode, int64_t nLeft, CString& sText);
-  bool Fail(EBinLexerError eError, int32_t nCode, int64_t nPosition, int64_t nNeeded, int64_t nLeft);
+  bool ReadWindowRecord();
+  bool ReadCheckedRecord();
+  bool ReadRecord(int32_t nCode, int64_t nPosition, int64_t nLeft);
+  void SetKeyToken(int32_t nCode);
+  void SetNumberToken(int32_t nCode, uint64_t nValue);
+  bool ReadString(int32_t nCode, int64_t nPosition, int64_t nLeft);
+  // The next nCount bytes, taken: from the window, or read from the file
+  // into pScratch. Null when the file refuses them.
+  const uint8_t* TakeBytes(int32_t nCount, uint8_t* pScratch);
+  // At least nCount bytes in the window from its position, when the file
+  // has them.
+  bool FillWindow(int32_t nCount);
+  [[gnu::cold]] bool Fail(EBinLexerError eError, int32_t nCode, int64_t nPosition, int64_t nNeeded, int64_t nLeft);
 
   static constexpr int64_t FILE_SIZE_UNKNOWN = -2;
   int64_t _nFileSize = FILE_SIZE_UNKNOWN;
   EBinLexerError _eError = BIN_LEXER_OK;
   int32_t _nErrorCode = 0;
   CString _sError;
-  // Scratch for string payloads, kept to save an allocation per string.
+  // Scratch for string payloads read from a file, kept to save an
+  // allocation per string.
   CString _sScratch;
+
+  // Read-ahead over a CMemoryFile (null window: none): the bytes not taken
+  // yet lie from _nWindowPos to _nWindowEnd; _nWindowFileEnd is the file
+  // position after the window, where the file stays unless moved by others.
+  std::unique_ptr<uint8_t[]> _pWindow;
+  int32_t _nWindowCapacity = 0;
+  int32_t _nWindowPos = 0;
+  int32_t _nWindowEnd = 0;
+  int64_t _nWindowFileEnd = -1;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,21 +22,16 @@ namespace
 // ended.
 constexpr char END_OF_DATA = static_cast<char>(0xFF);
 
-// GetPosition asks the file until the read-ahead has started.
-constexpr int64_t READ_AHEAD_NOT_STARTED = INT64_MIN;
-constexpr int64_t READ_AHEAD_ENDED = -1;
-
+// Classes of the bytes: what ends a word, and how.
 enum ECharClass : uint8_t
 {
   CHAR_WORD = 0,
-  CHAR_SPACE,
+  CHAR_SPACE = 1,
   // Ends a word and is left for the next token.
-  CHAR_DELIMITER,
-  CHAR_COMMENT,
+  CHAR_DELIMITER = 2,
+  CHAR_COMMENT = 4,
 };
 
-// One lookup per character instead of a chain of comparisons: the lexer
-// classifies every byte of the input.
 constexpr std::array<uint8_t, 256> MakeCharClasses()
 {
   std::array<uint8_t, 256> aClasses{};
@@ -50,28 +46,182 @@ constexpr std::array<uint8_t, 256> MakeCharClasses()
 
 constexpr std::array<uint8_t, 256> s_aCharClasses = MakeCharClasses();
 
-// c is a byte from 0 to 255.
-inline ECharClass ClassOf(int c)
+inline uint8_t ClassOf(char c)
 {
-  return static_cast<ECharClass>(s_aCharClasses[static_cast<uint8_t>(c)]);
+  return s_aCharClasses[static_cast<uint8_t>(c)];
 }
 
-inline bool IsNumberStart(int c)
+// Runs of characters, eight at a time where eight bytes can be read: each
+// byte of a 64-bit word stands for one character, the first one lowest, and
+// a test of all eight leaves the high bit of each byte that passes. A source
+// whose span End() has TOKEN_TEXT_PADDING readable bytes behind it (the
+// window) scans so throughout; others (a character at a time from a file)
+// byte by byte. Bytes beyond End() are read but never count.
+constexpr uint64_t LOW_7_BITS = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+constexpr uint64_t EVERY_BYTE = 0x0101010101010101ull;
+
+inline uint64_t Load8(const char* p)
+{
+  uint64_t n = 0;
+  std::memcpy(&n, p, 8);
+  return n;
+}
+
+// The high bits of the bytes of n that are zero.
+inline uint64_t ZeroBytes(uint64_t n)
+{
+  return ~(((n & LOW_7_BITS) + LOW_7_BITS) | n | LOW_7_BITS);
+}
+
+// The high bits of the bytes of n that are c.
+inline uint64_t BytesOf(uint64_t n, char c)
+{
+  return ZeroBytes(n ^ (EVERY_BYTE * static_cast<uint8_t>(c)));
+}
+
+// The high bits of the first nCount (0 to 8) bytes.
+constexpr std::array<uint64_t, 9> s_aFirstBytes = {
+    0,
+    0x80ull,
+    0x8080ull,
+    0x808080ull,
+    0x80808080ull,
+    0x8080808080ull,
+    0x808080808080ull,
+    0x80808080808080ull,
+    HIGH_BITS,
+};
+
+// The number of high bits in n (one per byte at most), without the library
+// call that a population count is on the base instruction set.
+inline int32_t CountHighBits(uint64_t nHighBits)
+{
+  return static_cast<int32_t>(((nHighBits >> 7) * EVERY_BYTE) >> 56);
+}
+
+// The end of the run from p, at most pEnd, before the first byte that
+// Stops marks.
+template <typename TStops>
+const char* ScanPadded(const char* p, const char* pEnd, TStops&& Stops)
+{
+  for (;;)
+  {
+    const uint64_t nStops = Stops(Load8(p));
+    // Most runs end in their first eight bytes.
+    if (nStops != 0 || pEnd - p < 8)
+      return p + std::min<ptrdiff_t>(std::countr_zero(nStops | (uint64_t{1} << 63)) / 8, pEnd - p);
+    p += 8;
+  }
+}
+
+// The line feeds from p to pEnd.
+inline int32_t CountLineFeedsPadded(const char* p, const char* pEnd)
+{
+  int32_t nLineFeeds = 0;
+  for (; pEnd - p >= 8; p += 8)
+    nLineFeeds += CountHighBits(BytesOf(Load8(p), '\n'));
+  return nLineFeeds + CountHighBits(BytesOf(Load8(p), '\n') & s_aFirstBytes[pEnd - p]);
+}
+
+// The high bits of the bytes of n that end a word: white space, the
+// delimiters and the comment characters (the bytes of classes other than
+// CHAR_WORD), and, so that they are handled apart, zero bytes.
+inline uint64_t WordStopBytes(uint64_t n)
+{
+  const uint64_t nLow7 = n & LOW_7_BITS;
+  // For the bytes below 128, which are the only ones that can stop a word:
+  // the high bit when the byte is at least c, and when it is c.
+  const auto AtLeast = [&](char c) { return nLow7 + EVERY_BYTE * static_cast<uint8_t>(0x80 - c); };
+  const auto Is = [&](char c) { return ~((nLow7 ^ (EVERY_BYTE * static_cast<uint8_t>(c))) + LOW_7_BITS); };
+  const uint64_t nStops = (AtLeast('\t') & ~AtLeast('\r' + 1)) | (AtLeast(' ') & ~AtLeast('#' + 1)) |
+                          (AtLeast('(') & ~AtLeast(')' + 1)) | (AtLeast(';') & ~AtLeast('>' + 1)) | Is(',') |
+                          Is('{') | Is('}') | Is('\0');
+  return nStops & ~n & HIGH_BITS;
+}
+
+// The high bits of the bytes of n that are white space: space, or a byte
+// from '\t' to '\r'.
+inline uint64_t SpaceBytes(uint64_t n)
+{
+  const uint64_t nLow7 = n & LOW_7_BITS;
+  const uint64_t nFromTab = nLow7 + EVERY_BYTE * (0x80 - '\t');
+  const uint64_t nPastReturn = nLow7 + EVERY_BYTE * (0x80 - '\r' - 1);
+  return BytesOf(n, ' ') | (nFromTab & ~nPastReturn & ~n & HIGH_BITS);
+}
+
+// The end of the run of word characters from p, at most pEnd; a zero byte
+// stops the run too.
+template <bool bPadded>
+const char* ScanWordRun(const char* p, const char* pEnd)
+{
+  if constexpr (bPadded)
+    return ScanPadded(p, pEnd, WordStopBytes);
+  while (p != pEnd && ClassOf(*p) == CHAR_WORD && *p != '\0')
+    ++p;
+  return p;
+}
+
+// The end of the run of white space from p, at most pEnd; its line feeds
+// are added to nLineFeeds.
+template <bool bPadded>
+const char* ScanSpaceRun(const char* p, const char* pEnd, int32_t& nLineFeeds)
+{
+  if constexpr (bPadded)
+  {
+    const char* const pStop = ScanPadded(p, pEnd, [](uint64_t n) { return ~SpaceBytes(n) & HIGH_BITS; });
+    nLineFeeds += CountLineFeedsPadded(p, pStop);
+    return pStop;
+  }
+  while (p != pEnd && ClassOf(*p) == CHAR_SPACE)
+  {
+    nLineFeeds += *p == '\n' ? 1 : 0;
+    ++p;
+  }
+  return p;
+}
+
+// The end of the run of a quoted string's plain characters from p, at most
+// pEnd: a double quote, a backslash or a zero byte stops it. Its line feeds
+// are added to nLineFeeds.
+template <bool bPadded>
+const char* ScanStringRun(const char* p, const char* pEnd, int32_t& nLineFeeds)
+{
+  if constexpr (bPadded)
+  {
+    const char* const pStop =
+        ScanPadded(p, pEnd, [](uint64_t n) { return BytesOf(n, '"') | BytesOf(n, '\\') | ZeroBytes(n); });
+    nLineFeeds += CountLineFeedsPadded(p, pStop);
+    return pStop;
+  }
+  while (p != pEnd && *p != '"' && *p != '\\' && *p != '\0')
+  {
+    nLineFeeds += *p == '\n' ? 1 : 0;
+    ++p;
+  }
+  return p;
+}
+
+// The token kinds of the characters that are tokens of their own.
+constexpr std::array<int32_t, 256> MakeOperatorTokens()
+{
+  std::array<int32_t, 256> aTokens{};
+  aTokens[static_cast<uint8_t>('=')] = LEXER_TOKEN_EQUALS;
+  aTokens[static_cast<uint8_t>('{')] = LEXER_TOKEN_OPEN_BRACE;
+  aTokens[static_cast<uint8_t>('}')] = LEXER_TOKEN_CLOSE_BRACE;
+  aTokens[static_cast<uint8_t>('(')] = LEXER_TOKEN_OPEN_PARENTHESIS;
+  aTokens[static_cast<uint8_t>(')')] = LEXER_TOKEN_CLOSE_PARENTHESIS;
+  aTokens[static_cast<uint8_t>(',')] = LEXER_TOKEN_COMMA;
+  aTokens[static_cast<uint8_t>('>')] = LEXER_TOKEN_GREATER_THAN;
+  aTokens[static_cast<uint8_t>('<')] = LEXER_TOKEN_LESS_THAN;
+  return aTokens;
+}
+
+constexpr std::array<int32_t, 256> s_aOperatorTokens = MakeOperatorTokens();
+
+inline bool IsNumberStart(char c)
 {
   return (c >= '0' && c <= '9') || c == '-';
-}
-
-inline bool IsNumberChar(int c)
-{
-  return (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-void SetSingleCharToken(LexerToken& Token, int32_t nType, char c)
-{
-  Token.ClearText();
-  Token.AppendChar(c);
-  Token.SetType(nType);
-  Token.SetQuoted(false);
 }
 
 // The file named sPath, read whole, as a text memory file of that name
@@ -96,88 +246,97 @@ CMemoryFile* ReadWholeFile(const CString& sPath, int32_t nByteOrderMarkMode)
 }
 } // namespace
 
+// Both sources hand the lexer its characters as spans: Fill makes at least
+// one character available from Begin() to End(), Take consumes the ones
+// before a point of that span (telling how many of them were line feeds),
+// and PushBack gives the character at Begin(), which was looked at but not
+// taken, back to the next token, as the file's UngetChar would.
+
 // The characters of any file, one GetChar at a time; the file counts lines.
 class CTextLexer::CFileSource
 {
 public:
+  static constexpr bool PADDED = false;
+
   explicit CFileSource(CFile& File) : _File(File) {}
 
-  // The next byte (0 to 255), or -1 once the input has ended.
-  int Get()
+  bool Fill()
   {
+    if (_bHeld)
+      return true;
     const char c = _File.GetChar();
     if (c == END_OF_DATA && !_File.IsGood())
-      return -1;
-    return static_cast<uint8_t>(c);
+      return false;
+    _cHeld = c;
+    _bHeld = true;
+    return true;
   }
 
-  void Unget() { _File.UngetChar(); }
+  const char* Begin() const { return &_cHeld; }
+  const char* End() const { return &_cHeld + (_bHeld ? 1 : 0); }
+
+  void Take(const char* pEnd, int32_t /*nLineFeeds*/)
+  {
+    if (pEnd != &_cHeld)
+      _bHeld = false;
+  }
+
+  void PushBack()
+  {
+    _File.UngetChar();
+    _bHeld = false;
+  }
+
   int32_t GetLine() const { return _File.GetLine(); }
 
 private:
   CFile& _File;
+  char _cHeld = 0;
+  bool _bHeld = false;
 };
 
 // The characters of a memory file from the lexer's window, with the file's
 // rules for the line counter and the push-back. The window's state lives in
-// the lexer between tokens and in locals while one token is read.
+// the lexer; this is the view a token is read through.
 class CTextLexer::CWindowSource
 {
 public:
-  explicit CWindowSource(CTextLexer& Lexer)
-      : _Lexer(Lexer), _pData(Lexer._pWindow.get()), _nPos(Lexer._nWindowPos), _nEnd(Lexer._nWindowEnd),
-        _nLine(Lexer._nReadAheadLine), _cLast(Lexer._cLastChar)
-  {
-  }
+  // The window has TOKEN_TEXT_PADDING bytes behind its capacity.
+  static constexpr bool PADDED = true;
+
+  explicit CWindowSource(CTextLexer& Lexer) : _Lexer(Lexer), _pData(Lexer._pWindow.get()) {}
 
   CWindowSource(const CWindowSource&) = delete;
   CWindowSource& operator=(const CWindowSource&) = delete;
 
-  ~CWindowSource()
+  bool Fill()
   {
-    _Lexer._nWindowPos = _nPos;
-    _Lexer._nWindowEnd = _nEnd;
-    _Lexer._nReadAheadLine = _nLine;
-    _Lexer._cLastChar = _cLast;
-    // As the file would tell it: after the last byte taken from the data,
-    // which a pushed-back character does not give back.
-    _Lexer._nReadAheadPosition = _Lexer._bEnded
-                                     ? READ_AHEAD_ENDED
-                                     : _Lexer._nWindowFileEnd - (_nEnd - _nPos) + (_bPushedBack ? 1 : 0);
+    if (_Lexer._nWindowPos != _Lexer._nWindowEnd) [[likely]]
+      return true;
+    _Lexer._cLastChar = _Lexer.GetLastChar();
+    if (Refill())
+      return true;
+    _Lexer._cLastChar = END_OF_DATA;
+    _Lexer._nWindowPos = 0;
+    _Lexer._nWindowEnd = 0;
+    _Lexer._bEnded = true;
+    return false;
   }
 
-  int Get()
+  const char* Begin() const { return _pData + _Lexer._nWindowPos; }
+  const char* End() const { return _pData + _Lexer._nWindowEnd; }
+
+  void Take(const char* pEnd, int32_t nLineFeeds)
   {
-    if (_nPos == _nEnd) [[unlikely]]
-    {
-      if (!Refill())
-      {
-        if (_cLast == '\n')
-          ++_nLine;
-        _cLast = END_OF_DATA;
-        _Lexer._bEnded = true;
-        return -1;
-      }
-    }
-    const char c = _pData[_nPos++];
-    if (_cLast == '\n')
-      ++_nLine;
-    _cLast = c;
-    return static_cast<uint8_t>(c);
+    _Lexer._nWindowPos = static_cast<int32_t>(pEnd - _pData);
+    _Lexer._nLineFeeds += nLineFeeds;
   }
 
-  // Only ever the character just taken, which is still in the window, and
-  // only as the last step of a token: the next token's first Get takes it
-  // again and so ends the push-back.
-  void Unget()
-  {
-    --_nPos;
-    if (_cLast == '\n')
-      --_nLine;
-    _bPushedBack = true;
-  }
+  // Only ever the character just looked at, as the last step of a token:
+  // the next token takes it again.
+  void PushBack() { _Lexer._bPushedBack = true; }
 
-  int32_t GetLine() const { return _nLine; }
+  int32_t GetLine() const { return _Lexer.GetLine(); }
 
 private:
   bool Refill()
@@ -190,18 +349,14 @@ private:
       // of a line feed read before.
       _Lexer._bWindowStarted = true;
       const char c = File.GetChar();
-      _nLine = File.GetLine();
+      // Its line is the file's: taking it leaves that line as it is.
+      _Lexer._nLineFeeds = File.GetLine();
       _Lexer._nWindowFileEnd = File.Tell();
       if (c == END_OF_DATA && !File.IsGood())
-      {
-        _cLast = END_OF_DATA;
         return false;
-      }
       _pData[0] = c;
-      _nPos = 0;
-      _nEnd = 1;
-      // Counted already by the file.
-      _cLast = 0;
+      _Lexer._nWindowPos = 0;
+      _Lexer._nWindowEnd = 1;
       return true;
     }
     const int64_t nTell = File.Tell();
@@ -211,43 +366,14 @@ private:
     const int32_t nCount = static_cast<int32_t>(std::min<int64_t>(nRemaining, _Lexer._nWindowCapacity));
     if (!File.Read(_pData, nCount))
       return false;
-    _nPos = 0;
-    _nEnd = nCount;
+    _Lexer._nWindowPos = 0;
+    _Lexer._nWindowEnd = nCount;
     _Lexer._nWindowFileEnd = nTell + nCount;
     return true;
   }
 
   CTextLexer& _Lexer;
-  char* _pData;
-  int32_t _nPos;
-  int32_t _nEnd;
-  int32_t _nLine;
-  char _cLast;
-  // Set by Unget; see there.
-  bool _bPushedBack = false;
-};
-
-// Ids of recent words by their exact text. A word's id never changes once it
-// has one (keywords are fixed, dynamic tokens are never removed), so found
-// ids are kept for good; "no id" holds only while no dynamic token has been
-// added since, which the count of used ids tells.
-struct CTextLexer::SWordCache
-{
-  static constexpr int32_t ENTRY_COUNT = 512;
-  static constexpr int32_t MAX_WORD_LENGTH = 47;
-  // Lexers of a few words (console commands) never make a cache.
-  static constexpr int32_t LOOKUPS_BEFORE_CACHE = 32;
-
-  struct SEntry
-  {
-    uint32_t nHash = 0;
-    int32_t nId = 0;
-    int32_t nUsedIds = 0;
-    uint8_t nLength = 0; // 0: empty
-    char aText[MAX_WORD_LENGTH];
-  };
-
-  SEntry aEntries[ENTRY_COUNT];
+  char* const _pData;
 };
 
 CLexer::CLexer(CFile* pFile, bool bOwnsFile) : _pFile(pFile), _bOwnsFile(bOwnsFile) {}
@@ -270,29 +396,24 @@ bool CLexer::Peek()
   return _bSavedResult;
 }
 
-CString CLexer::GetFileName() const
+const CString& CLexer::GetFileName() const
 {
-  return _pFile != nullptr ? _pFile->GetFileName() : CString();
+  static const CString s_sNoFile;
+  return _pFile != nullptr ? _pFile->GetFileName() : s_sNoFile;
 }
 
 int32_t CLexer::GetLine() const
 {
-  if (_bReadsAhead)
-    return _nReadAheadLine;
   return _pFile != nullptr ? _pFile->GetLine() : 0;
 }
 
 int64_t CLexer::GetPosition() const
 {
-  if (_bReadsAhead && _nReadAheadPosition != READ_AHEAD_NOT_STARTED)
-    return _nReadAheadPosition == READ_AHEAD_ENDED ? 0 : _nReadAheadPosition;
   return _pFile != nullptr && _pFile->IsGood() ? _pFile->Tell() : 0;
 }
 
 int64_t CLexer::GetSize() const
 {
-  if (_bReadsAhead && _nReadAheadPosition == READ_AHEAD_ENDED)
-    return 0;
   return _pFile != nullptr && _pFile->IsGood() ? _pFile->GetSize() : 0;
 }
 
@@ -305,12 +426,11 @@ CTextLexer::CTextLexer(CFile* File, bool bOwnsFile) : CLexer(File, bOwnsFile)
   QOR_ASSERT(!File->IsBinary());
   if (typeid(*File) == typeid(CMemoryFile) && !File->IsWriteMode())
   {
-    _bReadsAhead = true;
-    _nReadAheadLine = File->GetLine();
-    _nReadAheadPosition = READ_AHEAD_NOT_STARTED;
+    _nLineFeeds = File->GetLine();
     // A short text (a command, a console line) needs no full window.
     _nWindowCapacity = static_cast<int32_t>(std::clamp<int64_t>(File->GetSize(), 1, WINDOW_SIZE));
-    _pWindow.reset(new char[static_cast<size_t>(_nWindowCapacity)]);
+    // Zeroed once: the run scanners read the bytes behind the data too.
+    _pWindow.reset(new char[static_cast<size_t>(_nWindowCapacity + TOKEN_TEXT_PADDING)]());
   }
 }
 
@@ -337,86 +457,147 @@ bool CTextLexer::NextToken()
   bool bResult = false;
   if (TakePending(bResult))
     return bResult;
-  if (_pFile == nullptr)
-    return false;
-  if (!_bReadsAhead)
+  if (_pWindow == nullptr)
   {
+    if (_pFile == nullptr)
+      return false;
     CFileSource Source(*_pFile);
     return LexToken(Source);
   }
-  if (_bWindowStarted && _pFile->Tell() != _nWindowFileEnd)
+  // The window is made over a CMemoryFile only: asked without a virtual call.
+  if (_bWindowStarted && static_cast<const CMemoryFile*>(_pFile)->CMemoryFile::Tell() != _nWindowFileEnd)
   {
     // Someone moved the file: read on from where it is now.
+    _cLastChar = GetLastChar();
     _nWindowPos = 0;
     _nWindowEnd = 0;
     _bEnded = false;
   }
+  _bPushedBack = false;
   CWindowSource Source(*this);
   return LexToken(Source);
+}
+
+char CTextLexer::GetLastChar() const
+{
+  return _nWindowPos > 0 ? _pWindow[_nWindowPos - 1] : _cLastChar;
+}
+
+int32_t CTextLexer::GetLine() const
+{
+  if (_pWindow == nullptr)
+    return CLexer::GetLine();
+  return _nLineFeeds - (GetLastChar() == '\n' ? 1 : 0);
+}
+
+// As the file would tell it: after the last byte taken from the data, which a
+// pushed-back character does not give back.
+int64_t CTextLexer::GetPosition() const
+{
+  if (_pWindow == nullptr || !_bWindowStarted)
+    return CLexer::GetPosition();
+  if (_bEnded)
+    return 0;
+  return _nWindowFileEnd - (_nWindowEnd - _nWindowPos) + (_bPushedBack ? 1 : 0);
+}
+
+int64_t CTextLexer::GetSize() const
+{
+  if (_pWindow != nullptr && _bEnded)
+    return 0;
+  return CLexer::GetSize();
 }
 
 template <typename TSource>
 bool CTextLexer::LexToken(TSource& Source)
 {
-  int c = 0;
+  if (!SkipBlanks(Source))
+    return false;
+  const char* p = Source.Begin();
+  const char c = *p;
+  if (ClassOf(c) == CHAR_WORD)
+  {
+    ReadWord(Source);
+    return true;
+  }
+  Source.Take(p + 1, 0);
+  if (c == '"')
+    ReadQuotedString(Source);
+  else
+    SetToken(Source, s_aOperatorTokens[static_cast<uint8_t>(c)], p, 1);
+  return true;
+}
+
+// The token's type and text, taken straight from a padded source.
+template <typename TSource>
+void CTextLexer::SetToken(const TSource& /*Source*/, int32_t nType, const char* pText, int32_t nLength)
+{
+  if constexpr (TSource::PADDED)
+    _Token.SetPadded(nType, pText, nLength);
+  else
+    _Token.Set(nType, pText, nLength);
+}
+
+// White space and comments, up to the first character of a token (at
+// Source.Begin(), not taken). False when the input ends first.
+template <typename TSource>
+bool CTextLexer::SkipBlanks(TSource& Source)
+{
   for (;;)
   {
-    c = Source.Get();
-    if (c < 0)
+    if (!Source.Fill())
       return false;
-    const ECharClass eClass = ClassOf(c);
-    if (eClass == CHAR_SPACE)
+    // Most tokens follow the blank that ended the one before.
+    if ((ClassOf(*Source.Begin()) & (CHAR_SPACE | CHAR_COMMENT)) == 0)
+      return true;
+    const char* const pEnd = Source.End();
+    int32_t nLineFeeds = 0;
+    const char* p = ScanSpaceRun<TSource::PADDED>(Source.Begin(), pEnd, nLineFeeds);
+    Source.Take(p, nLineFeeds);
+    if (p == pEnd)
       continue;
-    if (eClass != CHAR_COMMENT)
-      break;
+    if (ClassOf(*p) != CHAR_COMMENT)
+      return true;
     // The rest of the line, its line feed included.
-    do
+    for (;;)
     {
-      c = Source.Get();
-      if (c < 0)
+      if (!Source.Fill())
         return false;
-    } while (c != '\n');
-  }
-
-  switch (c)
-  {
-  case '=':
-    SetSingleCharToken(_Token, LEXER_TOKEN_EQUALS, '=');
-    return true;
-  case '{':
-    SetSingleCharToken(_Token, LEXER_TOKEN_OPEN_BRACE, '{');
-    return true;
-  case '}':
-    SetSingleCharToken(_Token, LEXER_TOKEN_CLOSE_BRACE, '}');
-    return true;
-  case '(':
-    SetSingleCharToken(_Token, LEXER_TOKEN_OPEN_PARENTHESIS, '(');
-    return true;
-  case ')':
-    SetSingleCharToken(_Token, LEXER_TOKEN_CLOSE_PARENTHESIS, ')');
-    return true;
-  case ',':
-    SetSingleCharToken(_Token, LEXER_TOKEN_COMMA, ',');
-    return true;
-  case '>':
-    SetSingleCharToken(_Token, LEXER_TOKEN_GREATER_THAN, '>');
-    return true;
-  case '<':
-    SetSingleCharToken(_Token, LEXER_TOKEN_LESS_THAN, '<');
-    return true;
-  case '"':
-    ReadQuotedString(Source);
-    return true;
-  default:
-    ReadWord(Source, static_cast<char>(c));
-    return true;
+      const char* const pFrom = Source.Begin();
+      const char* const pTo = Source.End();
+      const char* pLineFeed = static_cast<const char*>(std::memchr(pFrom, '\n', static_cast<size_t>(pTo - pFrom)));
+      if (pLineFeed != nullptr)
+      {
+        Source.Take(pLineFeed + 1, 1);
+        break;
+      }
+      Source.Take(pTo, 0);
+    }
   }
 }
 
 template <typename TSource>
 void CTextLexer::ReadQuotedString(TSource& Source)
 {
-  char aText[MAX_TOKEN_SIZE];
+  if constexpr (TSource::PADDED)
+  {
+    // A string without escapes or zero bytes that ends in the window and
+    // fits the token (nearly every one): copied from there.
+    const char* const p = Source.Begin();
+    const char* const pEnd = Source.End();
+    int32_t nLineFeeds = 0;
+    const char* const q = ScanStringRun<true>(p, pEnd, nLineFeeds);
+    if (q != pEnd && *q == '"' && q - p < MAX_TOKEN_SIZE - 1) [[likely]]
+    {
+      _Token.SetPadded(LEXER_TOKEN_STRING, p, static_cast<int32_t>(q - p));
+      _Token.SetQuoted(true);
+      Source.Take(q + 1, nLineFeeds);
+      return;
+    }
+  }
+
+  _Token.ClearText();
+  // Characters stored so far; at most MAX_TOKEN_SIZE - 1 are.
   int32_t nPos = 0;
   // The previous character was a backslash that may still be escaping.
   bool bAfterBackslash = false;
@@ -424,18 +605,28 @@ void CTextLexer::ReadQuotedString(TSource& Source)
   bool bBackslashStored = false;
   bool bHasNul = false;
 
-  for (;;)
+  // The characters from pText on, as far as there is room for them.
+  const auto Store = [&](const char* pText, int32_t nCount)
   {
-    const int c = Source.Get();
-    if (c < 0)
-      break;
+    nCount = std::min(nCount, MAX_TOKEN_SIZE - 1 - nPos);
+    if (nCount <= 0)
+      return;
+    _Token.AppendText(pText, nCount);
+    nPos += nCount;
+  };
+
+  while (Source.Fill())
+  {
+    const char* p = Source.Begin();
     if (bAfterBackslash)
     {
       bAfterBackslash = false;
+      const char c = *p;
+      Source.Take(p + 1, c == '\n' ? 1 : 0);
       if (c == '"')
       {
         if (bBackslashStored)
-          aText[nPos - 1] = '"';
+          _Token.SetCharAt(nPos - 1, '"');
         continue;
       }
       if (c == '\\')
@@ -444,144 +635,145 @@ void CTextLexer::ReadQuotedString(TSource& Source)
           << "Location: " << GetFileName().c_str() << "(" << Source.GetLine()
           << "): Backslash followed by neither quote nor backslash, if you meant to write a single backslash, "
              "write two backslashes.\n";
-    }
-    else if (c == '"')
-    {
-      break;
-    }
-    else if (c == '\\')
-    {
-      bAfterBackslash = true;
-      bBackslashStored = nPos < MAX_TOKEN_SIZE - 1;
-      if (bBackslashStored)
-        aText[nPos++] = '\\';
+      bHasNul |= c == '\0' && nPos < MAX_TOKEN_SIZE - 1;
+      Store(&c, 1);
       continue;
     }
-    if (nPos < MAX_TOKEN_SIZE - 1)
+
+    // A run of plain characters, line feeds included.
+    const char* const pEnd = Source.End();
+    int32_t nLineFeeds = 0;
+    const char* const q = ScanStringRun<TSource::PADDED>(p, pEnd, nLineFeeds);
+    Store(p, static_cast<int32_t>(q - p));
+    if (q == pEnd)
     {
-      aText[nPos++] = static_cast<char>(c);
-      bHasNul |= c == 0;
+      Source.Take(q, nLineFeeds);
+      continue;
     }
+    const char cStop = *q;
+    Source.Take(q + 1, nLineFeeds);
+    if (cStop == '"')
+      break;
+    if (cStop == '\0')
+    {
+      // Kept as a character, and reported below when it was kept.
+      bHasNul |= nPos < MAX_TOKEN_SIZE - 1;
+      Store(&cStop, 1);
+      continue;
+    }
+    bAfterBackslash = true;
+    bBackslashStored = nPos < MAX_TOKEN_SIZE - 1;
+    Store(&cStop, 1);
   }
 
   QOR_ASSERT(nPos < MAX_TOKEN_SIZE - 1);
-  aText[nPos] = '\0';
   if (bHasNul)
     ReportNulByte(Source.GetLine());
-  SetText(LEXER_TOKEN_STRING, aText, nPos, bHasNul);
+  _Token.SetType(LEXER_TOKEN_STRING);
   _Token.SetQuoted(true);
 }
 
 template <typename TSource>
-void CTextLexer::ReadWord(TSource& Source, char cFirst)
+void CTextLexer::ReadWord(TSource& Source)
 {
-  // Words fit here but for the rare one of 256 characters or more, which
-  // goes on in sLong.
-  char aText[MAX_TOKEN_SIZE];
-  std::string sLong;
-  int32_t nPos = 0;
+  const char* p = Source.Begin();
+  const char* pEnd = Source.End();
+  const char* q = ScanWordRun<TSource::PADDED>(p, pEnd);
+  if constexpr (TSource::PADDED)
+  {
+    if (q != pEnd && *q != '\0') [[likely]]
+    {
+      // The whole word lies in the window (nearly always): typed and copied
+      // from there.
+      const int32_t nPos = static_cast<int32_t>(q - p);
+      _Token.SetPadded(GetWordType<true>(p, nPos, false), p, nPos);
+      if (ClassOf(*q) == CHAR_SPACE)
+      {
+        Source.Take(q + 1, *q == '\n' ? 1 : 0);
+      }
+      else
+      {
+        Source.Take(q, 0);
+        Source.PushBack();
+      }
+      // Kept whole: cutting a word would turn it into another key.
+      QOR_ASSERT(nPos < MAX_TOKEN_SIZE);
+      return;
+    }
+  }
+  // Across spans, or with zero bytes: gathered in the token first.
+  _Token.ClearText();
   bool bHasNul = false;
-  bool bOnlyNumberChars = true;
-
-  int c = static_cast<uint8_t>(cFirst);
   for (;;)
   {
-    if (nPos < MAX_TOKEN_SIZE - 1)
+    _Token.AppendText(p, static_cast<int32_t>(q - p));
+    if (q != pEnd && *q != '\0')
+      break;
+    if (q != pEnd)
     {
-      aText[nPos] = static_cast<char>(c);
+      // A zero byte is a character of the word.
+      bHasNul = true;
+      _Token.AppendChar('\0');
+      p = q + 1;
     }
     else
     {
-      if (nPos == MAX_TOKEN_SIZE - 1)
-        sLong.assign(aText, static_cast<size_t>(nPos));
-      sLong += static_cast<char>(c);
+      Source.Take(q, 0);
+      if (!Source.Fill())
+        break;
+      p = Source.Begin();
+      pEnd = Source.End();
     }
-    ++nPos;
-    bHasNul |= c == 0;
-    bOnlyNumberChars &= IsNumberChar(c);
-
-    c = Source.Get();
-    if (c < 0)
-      break;
-    const ECharClass eClass = ClassOf(c);
-    if (eClass == CHAR_SPACE)
-      break;
-    if (eClass != CHAR_WORD)
-    {
-      Source.Unget();
-      break;
-    }
+    q = ScanWordRun<TSource::PADDED>(p, pEnd);
   }
+  _Token.SetType(GetWordType<false>(_Token.GetString(), _Token.GetLength(), bHasNul));
+  _Token.SetQuoted(false);
+  EndWord(Source, q != pEnd ? q : nullptr, bHasNul);
+}
 
+// The character that ended the word (null: the input ended): white space
+// goes with the word, anything else begins the next token.
+template <typename TSource>
+void CTextLexer::EndWord(TSource& Source, const char* pStop, bool bHasNul)
+{
+  if (pStop != nullptr && ClassOf(*pStop) == CHAR_SPACE)
+  {
+    Source.Take(pStop + 1, *pStop == '\n' ? 1 : 0);
+  }
+  else if (pStop != nullptr)
+  {
+    Source.Take(pStop, 0);
+    Source.PushBack();
+  }
   // Kept whole: cutting a word would turn it into another key.
+  const int32_t nPos = _Token.GetLength();
   QOR_ASSERT(nPos < MAX_TOKEN_SIZE);
-  const char* pText = aText;
-  if (nPos < MAX_TOKEN_SIZE)
-    aText[nPos] = '\0';
-  else
-    pText = sLong.c_str();
   if (bHasNul)
     ReportNulByte(Source.GetLine());
-
-  int32_t nType = LEXER_TOKEN_NUMBER;
-  if (!IsNumberStart(static_cast<uint8_t>(cFirst)))
-  {
-    // No name holds a NUL byte, so such a word is no keyword; looking up the
-    // text as far as its first NUL would find another word.
-    const int32_t nId = bHasNul ? 0 : FindWordId(pText, nPos);
-    if (nId != 0)
-      nType = nId;
-    else if (!bOnlyNumberChars)
-      nType = LEXER_TOKEN_STRING;
-  }
-  SetText(nType, pText, nPos, bHasNul);
 }
 
-void CTextLexer::SetText(int32_t nType, const char* pText, int32_t nLength, bool bHasNul)
+// A word that begins with a digit or '-' is a number; else the keyword or
+// dynamic token of its name; else a number when it holds only digits, '-'
+// and '.'; else a string. With bPadded the word has TOKEN_TEXT_PADDING
+// readable bytes behind it.
+template <bool bPadded>
+int32_t CTextLexer::GetWordType(const char* pWord, int32_t nLength, bool bHasNul)
 {
+  const char cFirst = pWord[0];
+  if ((cFirst >= '0' && cFirst <= '9') || cFirst == '-')
+    return LEXER_TOKEN_NUMBER;
+  // No name holds a NUL byte, so such a word is no keyword.
   if (!bHasNul)
   {
-    _Token.Set(nType, pText);
-    return;
+    const int32_t nId =
+        bPadded ? FindTokenByPaddedName(pWord, nLength, 0) : FindTokenByName(pWord, nLength, 0);
+    if (nId != 0)
+      return nId;
   }
-  // Set stops at the first zero byte; the token keeps them all.
-  _Token.Set(nType, "");
-  for (int32_t i = 0; i < nLength; ++i)
-    _Token.AppendChar(pText[i]);
-}
-
-int32_t CTextLexer::FindWordId(const char* pszWord, int32_t nLength)
-{
-  if (nLength > SWordCache::MAX_WORD_LENGTH)
-    return FindTokenByName(pszWord, 0);
-  if (_pWordCache == nullptr)
-  {
-    if (++_nLookups < SWordCache::LOOKUPS_BEFORE_CACHE)
-      return FindTokenByName(pszWord, 0);
-    _pWordCache = std::make_unique<SWordCache>();
-  }
-
-  // FNV-1a over the exact bytes: the cache tells spellings apart.
-  uint32_t nHash = 0x811C9DC5u;
-  for (int32_t i = 0; i < nLength; ++i)
-    nHash = (nHash ^ static_cast<uint8_t>(pszWord[i])) * 16777619u;
-  SWordCache::SEntry& Entry = _pWordCache->aEntries[nHash & (SWordCache::ENTRY_COUNT - 1)];
-  const bool bSameWord = Entry.nLength == nLength && Entry.nHash == nHash &&
-                         std::memcmp(Entry.aText, pszWord, static_cast<size_t>(nLength)) == 0;
-  if (bSameWord && Entry.nId != 0)
-    return Entry.nId;
-  // Read before the lookup: a token added meanwhile makes the entry stale.
-  const int32_t nUsedIds = GetUsedLookupIndices();
-  if (bSameWord && Entry.nUsedIds == nUsedIds)
-    return 0;
-
-  const int32_t nId = FindTokenByName(pszWord, 0);
-  Entry.nHash = nHash;
-  Entry.nId = nId;
-  Entry.nUsedIds = nUsedIds;
-  Entry.nLength = static_cast<uint8_t>(nLength);
-  std::memcpy(Entry.aText, pszWord, static_cast<size_t>(nLength));
-  return nId;
+  const bool bOnlyNumberChars = std::all_of(pWord, pWord + nLength, [](char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '.';
+  });
+  return bOnlyNumberChars ? LEXER_TOKEN_NUMBER : LEXER_TOKEN_STRING;
 }
 
 void CTextLexer::ReportNulByte(int32_t nLine) const

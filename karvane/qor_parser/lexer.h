@@ -16,10 +16,11 @@
 //
 // Over a CMemoryFile (every file read whole into memory) the text lexer reads
 // ahead in blocks of up to WINDOW_SIZE bytes instead of calling GetChar for each
-// character, and counts lines and the position itself by the same rules; the
-// file's own line counter and position then run ahead, so ask the lexer, not
-// the file. A move of the file between tokens is noticed and reading goes on
-// from the new position. Any other file is read character by character.
+// character, scans them several bytes at a time, and counts lines and the
+// position itself by the same rules; the file's own line counter and position
+// then run ahead, so ask the lexer, not the file. A move of the file between
+// tokens is noticed and reading goes on from the new position. Any other file
+// is read character by character.
 //
 // Text form (CTextLexer::NextToken):
 //   - white space is space, tab, line feed, vertical tab, form feed and
@@ -52,7 +53,7 @@
 // a character unless the file has ended.
 //
 // A lexer belongs to one thread at a time. The token name tables it looks
-// words up in are shared and guarded (tokennames.h).
+// words up in are shared (tokennames.h).
 
 #include "qor_core/text.h"
 #include "qor_parser/lexertoken.h"
@@ -83,15 +84,28 @@ public:
   // Reads the next token unless one is pending, and leaves it pending. Gives
   // the result the pending NextToken will give.
   bool Peek();
+  // NextToken, without the call into the lexer when a token is pending: the
+  // readers peek at nearly every token before they take it.
+  bool Advance()
+  {
+    if (!_bPending)
+      return NextToken();
+    _bPending = false;
+    return _bSavedResult;
+  }
 
   LexerToken& Tok() { return _Token; }
   const LexerToken& Tok() const { return _Token; }
 
-  CString GetFileName() const;
-  int32_t GetLine() const;
+  // The file's name; empty without a file. Asked for every object a reader
+  // completes, so it is not copied.
+  const CString& GetFileName() const;
+  // The file's line, position and size; a lexer that reads ahead of its file
+  // answers for it.
+  virtual int32_t GetLine() const;
   // The position and size of the input while it has not ended, else 0.
-  int64_t GetPosition() const;
-  int64_t GetSize() const;
+  virtual int64_t GetPosition() const;
+  virtual int64_t GetSize() const;
 
   CFile* GetFile() const { return _pFile; }
   bool IsPending() const { return _bPending; }
@@ -115,12 +129,6 @@ protected:
   int32_t _nByteOrderMarkMode = 0;
   bool _bPending = false;
   bool _bOwnsFile = false;
-
-  // A lexer that reads ahead of its file keeps the line and the position of
-  // its last character here; the position is -1 once the input has ended.
-  bool _bReadsAhead = false;
-  int32_t _nReadAheadLine = 1;
-  int64_t _nReadAheadPosition = 0;
 };
 
 class CTextLexer : public CLexer
@@ -144,6 +152,9 @@ public:
 
   bool NextToken() override;
   bool IsBinary() const override { return false; }
+  int32_t GetLine() const override;
+  int64_t GetPosition() const override;
+  int64_t GetSize() const override;
 
   // Whether the text reads back as one word: not empty, and no byte of it
   // white space, a delimiter or a comment start. Writers of names as bare
@@ -153,31 +164,44 @@ public:
 private:
   class CFileSource;
   class CWindowSource;
-  struct SWordCache;
 
   template <typename TSource>
   bool LexToken(TSource& Source);
   template <typename TSource>
+  bool SkipBlanks(TSource& Source);
+  template <typename TSource>
+  void SetToken(const TSource& Source, int32_t nType, const char* pText, int32_t nLength);
+  template <typename TSource>
   void ReadQuotedString(TSource& Source);
   template <typename TSource>
-  void ReadWord(TSource& Source, char cFirst);
-  void SetText(int32_t nType, const char* pText, int32_t nLength, bool bHasNul);
-  int32_t FindWordId(const char* pszWord, int32_t nLength);
+  void ReadWord(TSource& Source);
+  template <typename TSource>
+  void EndWord(TSource& Source, const char* pStop, bool bHasNul);
+  template <bool bPadded>
+  static int32_t GetWordType(const char* pWord, int32_t nLength, bool bHasNul);
   void ReportNulByte(int32_t nLine) const;
 
-  // Read-ahead state over a CMemoryFile: the bytes of the window not taken
-  // yet lie from _nWindowPos to _nWindowEnd; _nWindowFileEnd is the file
-  // position after the window, where the file stays unless moved by others.
+  // The last character taken: the one before the window position, or, at
+  // the start of a window, the one kept from before.
+  char GetLastChar() const;
+
+  // Read-ahead state over a CMemoryFile (null window: none): the bytes of the
+  // window not taken yet lie from _nWindowPos to _nWindowEnd; _nWindowFileEnd
+  // is the file position after the window, where the file stays unless moved
+  // by others.
   std::unique_ptr<char[]> _pWindow;
   int32_t _nWindowCapacity = 0;
   int32_t _nWindowPos = 0;
   int32_t _nWindowEnd = 0;
   int64_t _nWindowFileEnd = -1;
+  // Line feeds taken (from the file's line when the lexer was made); the line
+  // of the last character taken is one less while that character is itself a
+  // line feed, as the line rises only with the character after it.
+  int32_t _nLineFeeds = 1;
+  // The last character taken before the window's first.
   char _cLastChar = 0;
+  // The last token ended by looking at the character after it.
+  bool _bPushedBack = false;
   bool _bWindowStarted = false;
   bool _bEnded = false;
-
-  // Ids of the words met so far; made after the first few lookups.
-  std::unique_ptr<SWordCache> _pWordCache;
-  int32_t _nLookups = 0;
 };

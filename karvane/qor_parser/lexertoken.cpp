@@ -1,11 +1,69 @@
 #include "qor_parser/lexertoken.h"
 
+#include "qor_core/assert.h"
+
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
+
+namespace
+{
+// nCount bytes (up to MAX_TOKEN_SIZE) in whole blocks of 16, the first two
+// always: the source has that many readable bytes from its start rounded up
+// to a block and to 32 (a token's inside buffer, or a padded text), and the
+// target is a token's inside buffer. The ranges do not overlap.
+inline void CopyBlocks(char* pTarget, const char* pSource, int32_t nCount)
+{
+  static_assert(TOKEN_TEXT_PADDING >= 32 && MAX_TOKEN_SIZE % 16 == 0 && MAX_TOKEN_SIZE >= 32);
+  std::memcpy(pTarget, pSource, 32);
+  for (int32_t i = 32; i < nCount; i += 16)
+    std::memcpy(pTarget + i, pSource + i, 16);
+}
+
+// memmove for the short texts most tokens hold, without a library call:
+// every byte is loaded before any is stored, so the ranges may overlap.
+inline void MoveText(char* pTarget, const char* pSource, int32_t nLength)
+{
+  if (nLength > 16)
+  {
+    std::memmove(pTarget, pSource, static_cast<size_t>(nLength));
+    return;
+  }
+  if (nLength >= 8)
+  {
+    uint64_t nHead = 0;
+    uint64_t nTail = 0;
+    std::memcpy(&nHead, pSource, 8);
+    std::memcpy(&nTail, pSource + nLength - 8, 8);
+    std::memcpy(pTarget, &nHead, 8);
+    std::memcpy(pTarget + nLength - 8, &nTail, 8);
+  }
+  else if (nLength >= 4)
+  {
+    uint32_t nHead = 0;
+    uint32_t nTail = 0;
+    std::memcpy(&nHead, pSource, 4);
+    std::memcpy(&nTail, pSource + nLength - 4, 4);
+    std::memcpy(pTarget, &nHead, 4);
+    std::memcpy(pTarget + nLength - 4, &nTail, 4);
+  }
+  else if (nLength > 0)
+  {
+    const char cFirst = pSource[0];
+    const char cMiddle = pSource[nLength / 2];
+    const char cLast = pSource[nLength - 1];
+    pTarget[0] = cFirst;
+    pTarget[nLength / 2] = cMiddle;
+    pTarget[nLength - 1] = cLast;
+  }
+}
+} // namespace
 
 LexerToken::LexerToken(int32_t nType, const char* pszText) : _nType(nType)
 {
@@ -70,79 +128,305 @@ LexerToken LexerToken::FromUInt64(uint64_t n)
   return LexerToken(LEXER_TOKEN_UNUM64, aBuffer);
 }
 
-void LexerToken::Set(int32_t nType, const char* pszText)
+LexerToken::LexerToken(const LexerToken& Other)
+{
+  CopyFrom(Other);
+}
+
+LexerToken::LexerToken(LexerToken&& Other) noexcept
+{
+  TakeFrom(Other);
+}
+
+LexerToken& LexerToken::operator=(const LexerToken& Other)
+{
+  CopyFrom(Other);
+  return *this;
+}
+
+LexerToken& LexerToken::operator=(LexerToken&& Other) noexcept
+{
+  if (this != &Other)
+    TakeFrom(Other);
+  return *this;
+}
+
+void LexerToken::CopyFrom(const LexerToken& Other)
+{
+  if (this == &Other)
+    return;
+  _nType = Other._nType;
+  _bQuoted = Other._bQuoted;
+  _eNumber = Other._eNumber;
+  _nNumberBits = Other._nNumberBits;
+  if (Other._bTextPending)
+  {
+    // The number alone: the copy writes its own text when asked.
+    FreeHeapText();
+    _bTextPending = true;
+    return;
+  }
+  _bTextPending = false;
+  if (Other._pHeap == nullptr && _pHeap == nullptr && Other._nLength + 2 <= MAX_TOKEN_SIZE)
+    [[likely]]
+  {
+    // From inside to inside: whole blocks, as both buffers are the same size.
+    CopyBlocks(_aInline, Other._aInline, Other._nLength + 2);
+    _nLength = Other._nLength;
+    return;
+  }
+  SetText(Other.GetData(), Other._nLength);
+  _eNumber = Other._eNumber;
+}
+
+void LexerToken::TakeFrom(LexerToken& Other)
+{
+  if (Other._bTextPending)
+  {
+    FreeHeapText();
+  }
+  else if (Other._pHeap != nullptr)
+  {
+    delete[] _pHeap;
+    _pHeap = Other._pHeap;
+    _nHeapCapacity = Other._nHeapCapacity;
+    _nLength = Other._nLength;
+    Other._pHeap = nullptr;
+    Other._nHeapCapacity = 0;
+  }
+  else if (_pHeap == nullptr && Other._nLength + 2 <= MAX_TOKEN_SIZE)
+  {
+    CopyBlocks(_aInline, Other._aInline, Other._nLength + 2);
+    _nLength = Other._nLength;
+  }
+  else
+  {
+    SetText(Other._aInline, Other._nLength);
+  }
+  _nType = Other._nType;
+  _bQuoted = Other._bQuoted;
+  _eNumber = Other._eNumber;
+  _nNumberBits = Other._nNumberBits;
+  _bTextPending = Other._bTextPending;
+  Other._eNumber = ETokenNumber::None;
+  Other._bTextPending = false;
+  Other._nLength = 0;
+  Other._aInline[0] = '\0';
+}
+
+void LexerToken::FreeHeapText()
+{
+  delete[] _pHeap;
+  _pHeap = nullptr;
+  _nHeapCapacity = 0;
+}
+
+void LexerToken::SetNumber(int32_t nType, ETokenNumber eNumber, uint64_t nBits)
 {
   _nType = nType;
   _bQuoted = false;
-  SetText(pszText, pszText != nullptr ? static_cast<int32_t>(std::strlen(pszText)) : 0);
+  _eNumber = eNumber;
+  _nNumberBits = nBits;
+  _bTextPending = eNumber != ETokenNumber::None;
+  // The number's text always fits inside.
+  if (_pHeap != nullptr)
+    FreeHeapText();
+  if (!_bTextPending)
+    SetText("", 0);
+}
+
+void LexerToken::WriteNumberText() const
+{
+  char* pEnd = _aInline;
+  switch (_eNumber)
+  {
+  case ETokenNumber::Signed:
+    pEnd = std::to_chars(_aInline, _aInline + MAX_TOKEN_SIZE, static_cast<int64_t>(_nNumberBits)).ptr;
+    break;
+  case ETokenNumber::Unsigned:
+    pEnd = std::to_chars(_aInline, _aInline + MAX_TOKEN_SIZE, _nNumberBits).ptr;
+    break;
+  case ETokenNumber::FixedPoint:
+    // The writer gives the position after its terminating zero.
+    pEnd = WriteFixedPointText(_aInline, CFixedPoint::FromRaw(static_cast<int32_t>(_nNumberBits)), -1) - 1;
+    break;
+  case ETokenNumber::None:
+    break;
+  }
+  _nLength = static_cast<int32_t>(pEnd - _aInline);
+  _aInline[_nLength] = '\0';
+  _aInline[_nLength + 1] = '\0';
+  _bTextPending = false;
+}
+
+void LexerToken::PrepareTextEdit()
+{
+  if (_bTextPending)
+    WriteNumberText();
+  _eNumber = ETokenNumber::None;
+}
+
+void LexerToken::Set(int32_t nType, const char* pszText)
+{
+  Set(nType, pszText, pszText != nullptr ? static_cast<int32_t>(std::strlen(pszText)) : 0);
+}
+
+void LexerToken::Set(int32_t nType, const char* pText, int32_t nLength)
+{
+  _nType = nType;
+  _bQuoted = false;
+  SetText(pText, nLength);
 }
 
 void LexerToken::Set(int32_t nType, const CString& sText)
 {
+  Set(nType, sText.c_str(), sText.GetLength());
+}
+
+void LexerToken::SetPadded(int32_t nType, const char* pText, int32_t nLength)
+{
   _nType = nType;
   _bQuoted = false;
-  SetText(sText.c_str(), sText.GetLength());
+  _eNumber = ETokenNumber::None;
+  _bTextPending = false;
+  if (nLength + 2 > MAX_TOKEN_SIZE || _pHeap != nullptr)
+  {
+    SetText(pText, nLength);
+    return;
+  }
+  CopyBlocks(_aInline, pText, nLength);
+  _aInline[nLength] = '\0';
+  _aInline[nLength + 1] = '\0';
+  _nLength = nLength;
 }
 
 // The text and two zero bytes: inside the token up to 254 characters, else a
-// heap buffer of exactly that size.
-void LexerToken::SetText(const char* pszText, int32_t nLength)
+// heap buffer of at least that size. The text may be our own: every copy
+// below moves it before the old buffer is freed.
+void LexerToken::SetText(const char* pText, int32_t nLength)
 {
-  if (pszText != nullptr && !_Text.IsEmpty() && pszText >= _Text.GetData() &&
-      pszText < _Text.GetData() + _Text.GetSize())
+  _eNumber = ETokenNumber::None;
+  _bTextPending = false;
+  if (nLength + 2 <= MAX_TOKEN_SIZE && _pHeap == nullptr) [[likely]]
   {
-    // Our own text (a token set from itself): copy it out first.
-    const CString sCopy(pszText, nLength);
-    SetText(sCopy.c_str(), sCopy.GetLength());
+    MoveText(_aInline, pText, nLength);
+    _aInline[nLength] = '\0';
+    _aInline[nLength + 1] = '\0';
+    _nLength = nLength;
     return;
   }
+  SetTextOnHeapOrBack(pText, nLength);
+}
+
+// The rare ways of SetText: a text that needs the heap, or a token that
+// leaves it.
+void LexerToken::SetTextOnHeapOrBack(const char* pText, int32_t nLength)
+{
   const int32_t nNeeded = nLength + 2;
+  char* pTarget = nullptr;
   if (nNeeded <= MAX_TOKEN_SIZE)
   {
-    // Back inside: a token reused for a short text gives its heap buffer up.
-    if (!IsTextInline())
-      _Text.Reset();
+    pTarget = _aInline;
   }
-  _Text.Resize(nNeeded, '\0');
-  std::memset(_Text.GetData(), 0, static_cast<size_t>(nNeeded));
-  if (nLength > 0)
-    std::memcpy(_Text.GetData(), pszText, static_cast<size_t>(nLength));
+  else if (_pHeap != nullptr && _nHeapCapacity >= nNeeded)
+  {
+    pTarget = _pHeap;
+  }
+  else
+  {
+    char* pNew = new char[static_cast<size_t>(nNeeded)];
+    std::memcpy(pNew, pText, static_cast<size_t>(nLength));
+    pNew[nLength] = '\0';
+    pNew[nLength + 1] = '\0';
+    delete[] _pHeap;
+    _pHeap = pNew;
+    _nHeapCapacity = nNeeded;
+    _nLength = nLength;
+    return;
+  }
+  MoveText(pTarget, pText, nLength);
+  pTarget[nLength] = '\0';
+  pTarget[nLength + 1] = '\0';
+  if (pTarget == _aInline && _pHeap != nullptr)
+  {
+    // Back inside: a token reused for a short text gives its heap buffer up.
+    delete[] _pHeap;
+    _pHeap = nullptr;
+    _nHeapCapacity = 0;
+  }
   _nLength = nLength;
+}
+
+void LexerToken::Reserve(int32_t nLength)
+{
+  const int32_t nCapacity = _pHeap != nullptr ? _nHeapCapacity : MAX_TOKEN_SIZE;
+  if (nLength < nCapacity)
+    return;
+  // Doubling, so that a text appended a piece at a time is copied a few
+  // times only.
+  const int64_t nGrown = std::max<int64_t>(static_cast<int64_t>(nLength) + 1, 2 * static_cast<int64_t>(nCapacity));
+  const int32_t nNewCapacity = static_cast<int32_t>(std::min<int64_t>(nGrown, INT32_MAX));
+  char* pNew = new char[static_cast<size_t>(nNewCapacity)];
+  std::memcpy(pNew, GetData(), static_cast<size_t>(_nLength) + 1);
+  delete[] _pHeap;
+  _pHeap = pNew;
+  _nHeapCapacity = nNewCapacity;
 }
 
 void LexerToken::ClearText()
 {
-  if (_Text.IsEmpty())
-    return;
-  _Text[0] = '\0';
+  _eNumber = ETokenNumber::None;
+  _bTextPending = false;
   _nLength = 0;
+  GetData()[0] = '\0';
 }
 
 void LexerToken::AppendChar(char c)
 {
-  // Room for the character and the terminator behind it; the array doubles
-  // once the text leaves the token.
-  while (_Text.GetSize() < _nLength + 2)
-    _Text.Add('\0');
-  _Text[_nLength] = c;
+  PrepareTextEdit();
+  Reserve(_nLength + 1);
+  char* pData = GetData();
+  pData[_nLength] = c;
   ++_nLength;
-  _Text[_nLength] = '\0';
+  pData[_nLength] = '\0';
+}
+
+void LexerToken::AppendText(const char* pText, int32_t nLength)
+{
+  if (nLength <= 0)
+    return;
+  PrepareTextEdit();
+  const char* pData = GetData();
+  if (pText >= pData && pText < pData + _nLength + 1)
+  {
+    // Our own text: copied out first, growing would free it.
+    const std::string sCopy(pText, static_cast<size_t>(nLength));
+    AppendText(sCopy.data(), nLength);
+    return;
+  }
+  Reserve(_nLength + nLength);
+  char* pTarget = GetData() + _nLength;
+  std::memcpy(pTarget, pText, static_cast<size_t>(nLength));
+  pTarget[nLength] = '\0';
+  _nLength += nLength;
 }
 
 void LexerToken::SetCharAt(int32_t nIndex, char c)
 {
+  PrepareTextEdit();
   QOR_ASSERT(nIndex >= 0 && nIndex < _nLength);
   if (nIndex < 0 || nIndex >= _nLength)
     return;
-  _Text[nIndex] = c;
+  GetData()[nIndex] = c;
 }
 
 void LexerToken::TruncateText(int32_t nLength)
 {
+  PrepareTextEdit();
   QOR_ASSERT(nLength >= 0 && nLength <= _nLength);
   if (nLength < 0 || nLength >= _nLength)
     return;
-  _Text[nLength] = '\0';
+  GetData()[nLength] = '\0';
   _nLength = nLength;
 }
 
@@ -173,9 +457,9 @@ bool LexerToken::IsYes() const
 
 bool LexerToken::IsDigits() const
 {
+  const char* pszText = GetString();
   if (_nLength == 0)
     return false;
-  const char* pszText = GetString();
   for (int32_t i = 0; i < _nLength; ++i)
     if (pszText[i] < '0' || pszText[i] > '9')
       return false;
@@ -341,6 +625,6 @@ bool LexerToken::ToBool(bool& bValue) const
 
 bool LexerToken::ToString(CString& sValue) const
 {
-  sValue = CString(GetString(), _nLength);
+  sValue = CString(GetString(), GetLength());
   return true;
 }

@@ -10,18 +10,24 @@
 // The text lives in 256 places inside the token; only a longer one takes a
 // heap buffer of its own. A text set as a whole stays inside up to 254
 // characters (it is stored with two zero bytes behind it); characters
-// appended one by one move to the heap when they reach position 256. Copying
-// copies type, mark and text; moving hands the heap buffer over.
+// appended move to the heap when they reach position 256. Copying copies
+// type, mark and text (inside when it fits there); moving hands the heap
+// buffer over. Tokens are copied for every statement a reader reads, so a
+// copy moves only the text's own bytes.
 //
 // Plain accessors (GetInt, GetFixedPoint ...) never report; the checked
 // conversions (ToInt, ToFixedPoint ...) answer false when the text does not
 // convert, and the reader turns that into "Malformed token".
 //
+// A token made from a number (SetNumber: the binary lexer's number records)
+// keeps the number besides its text, and writes the text only when it is
+// first asked for; the reader converts the number itself, to what it would
+// read from the text. Any change of the text drops the number.
+//
 // Not synchronised: a token belongs to one thread at a time.
 
 #include "qor_core/fixed.h"
 #include "qor_core/precise_fixpoint.h"
-#include "qor_core/qorhybridarray.h"
 #include "qor_core/text.h"
 
 #include <cstdint>
@@ -61,12 +67,28 @@ enum ELexerTokenKind : int32_t
 };
 
 constexpr int MAX_TOKEN_SIZE = 256;
+// Texts handed to LexerToken::SetPadded and CTokenNames::FindTokenByPaddedName
+// have this many readable bytes behind them (a lexer's buffer): they are read
+// in whole blocks, and the bytes past the text are never used.
+constexpr int32_t TOKEN_TEXT_PADDING = 32;
+
+// The number a token was made from, and the text it stands for.
+enum class ETokenNumber : uint8_t
+{
+  None,
+  // An int64: its decimal digits.
+  Signed,
+  // A uint64: its decimal digits.
+  Unsigned,
+  // A CFixedPoint raw value: CFixedPoint::ToString ("1.5", "2", "-0.25").
+  FixedPoint,
+};
 
 class LexerToken
 {
 public:
   // Type 0, empty text, nothing allocated.
-  LexerToken() = default;
+  LexerToken() { _aInline[0] = '\0'; }
   LexerToken(int32_t nType, const char* pszText);
   LexerToken(int32_t nType, const CString& sText);
   // A string (type 15).
@@ -75,11 +97,11 @@ public:
   // "%d.%03d" (type 13); see FromFixedPoint.
   explicit LexerToken(CFixedPoint Value);
 
-  LexerToken(const LexerToken& Other) = default;
-  LexerToken(LexerToken&& Other) noexcept = default;
-  LexerToken& operator=(const LexerToken& Other) = default;
-  LexerToken& operator=(LexerToken&& Other) noexcept = default;
-  ~LexerToken() = default;
+  LexerToken(const LexerToken& Other);
+  LexerToken(LexerToken&& Other) noexcept;
+  LexerToken& operator=(const LexerToken& Other);
+  LexerToken& operator=(LexerToken&& Other) noexcept;
+  ~LexerToken() { delete[] _pHeap; }
 
   // Makers of the writer's value tokens; each clears the quoted mark.
   static LexerToken FromInt(int32_t n);                  // 12, "%d"
@@ -91,9 +113,20 @@ public:
   static LexerToken FromPreciseFixedPointRaw(int64_t n); // 359, "%lld" of the raw value
   static LexerToken FromUInt64(uint64_t n);              // 668, decimal digits
 
-  // Overwrites type and text in place and clears the quoted mark.
+  // Overwrites type and text in place and clears the quoted mark. The forms
+  // with a length keep zero bytes inside the text.
   void Set(int32_t nType, const char* pszText);
+  void Set(int32_t nType, const char* pText, int32_t nLength);
   void Set(int32_t nType, const CString& sText);
+  // As Set, for a text with TOKEN_TEXT_PADDING readable bytes behind it that
+  // does not lie in this token.
+  void SetPadded(int32_t nType, const char* pText, int32_t nLength);
+  // Type and number (an int64, a uint64 or a CFixedPoint raw value in nBits);
+  // the text is the number's, written when it is asked for.
+  void SetNumber(int32_t nType, ETokenNumber eNumber, uint64_t nBits);
+  ETokenNumber GetNumberKind() const { return _eNumber; }
+  // The bits SetNumber was given, while the kind is not None.
+  uint64_t GetNumberBits() const { return _nNumberBits; }
 
   int32_t GetType() const { return _nType; }
   int32_t GetToken() const { return _nType; }
@@ -103,14 +136,25 @@ public:
   void SetQuoted(bool bQuoted) { _bQuoted = bQuoted; }
 
   // The text, zero-terminated; "" for a token that never had one.
-  const char* GetString() const { return _Text.IsEmpty() ? "" : _Text.GetData(); }
-  int32_t GetLength() const { return _nLength; }
+  const char* GetString() const
+  {
+    if (_bTextPending)
+      WriteNumberText();
+    return GetData();
+  }
+  int32_t GetLength() const
+  {
+    if (_bTextPending)
+      WriteNumberText();
+    return _nLength;
+  }
   // False once the text needed a heap buffer.
-  bool IsTextInline() const { return _Text.GetCapacity() <= MAX_TOKEN_SIZE; }
+  bool IsTextInline() const { return _pHeap == nullptr; }
 
-  // Character by character, for the lexers: the text stays zero-terminated.
+  // Piece by piece, for the lexers: the text stays zero-terminated.
   void ClearText();
   void AppendChar(char c);
+  void AppendText(const char* pText, int32_t nLength);
   // Replaces the character at nIndex (0 .. length - 1).
   void SetCharAt(int32_t nIndex, char c);
   // Keeps the first nLength characters.
@@ -140,11 +184,34 @@ public:
   bool ToString(CString& sValue) const;
 
 private:
-  void SetText(const char* pszText, int32_t nLength);
+  char* GetData() { return _pHeap != nullptr ? _pHeap : _aInline; }
+  const char* GetData() const { return _pHeap != nullptr ? _pHeap : _aInline; }
+  void SetText(const char* pText, int32_t nLength);
+  void SetTextOnHeapOrBack(const char* pText, int32_t nLength);
+  // Room for nLength characters and the terminator; the text so far is kept.
+  void Reserve(int32_t nLength);
+  void CopyFrom(const LexerToken& Other);
+  void TakeFrom(LexerToken& Other);
+  // The number's text, inside the token; the number stays.
+  void WriteNumberText() const;
+  // Before an edit of the text: the text written, the number dropped.
+  void PrepareTextEdit();
+  void FreeHeapText();
 
   int32_t _nType = 0;
   bool _bQuoted = false;
-  int32_t _nLength = 0;
-  // Characters, then at least one zero byte; empty until a text is set.
-  CQorHybridArray<char, MAX_TOKEN_SIZE> _Text;
+  ETokenNumber _eNumber = ETokenNumber::None;
+  // The number's text is not written yet (the token's text fields are then
+  // not used): written by the first reader of the text, which is why they
+  // may change in a const token.
+  mutable bool _bTextPending = false;
+  uint64_t _nNumberBits = 0;
+  mutable int32_t _nLength = 0;
+  // The text once it no longer fits inside, and the size of that buffer.
+  char* _pHeap = nullptr;
+  int32_t _nHeapCapacity = 0;
+  // Characters, then at least one zero byte, while the text fits here; what
+  // lies behind the terminator means nothing (copies take it along, as they
+  // move whole blocks).
+  mutable char _aInline[MAX_TOKEN_SIZE];
 };

@@ -46,7 +46,7 @@ void CPersistent::Read(CReader& Reader)
     const bool bHaveToken = Lexer.Peek();
     if (!bHaveToken || Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       if (!bHaveToken && !Lexer.GetStreamError().IsEmpty())
         Reader.AddError(Lexer.GetStreamError());
       else if (!bHaveToken && bInBlock)

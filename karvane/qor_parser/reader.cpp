@@ -26,7 +26,8 @@ bool IsOperator(int32_t nType)
 
 bool BeginsWithPrefix(const LexerToken& Token)
 {
-  return Token.GetString()[0] == ADVANCED_STATEMENT_PREFIX;
+  // A number's text never does (and is not written to find out).
+  return Token.GetNumberKind() == ETokenNumber::None && Token.GetString()[0] == ADVANCED_STATEMENT_PREFIX;
 }
 
 void LogErrorLine(const char* pszFile, int32_t nLine, const CString& sText)
@@ -51,13 +52,79 @@ bool HasRadixPrefix(const char* pszText)
   return pszText[0] == '0' && (pszText[1] == 'x' || pszText[1] == 'X' || (pszText[1] >= '0' && pszText[1] <= '7'));
 }
 
+inline bool IsDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+// The text when it is nothing but an optional '-' and at most 18 decimal
+// digits (so that it fits), the form nearly every number in a script or save
+// has: read here without the C library, to the value the library would give
+// in base 10 and, but for a leading zero (octal, "0x"), in base 0. False for
+// any other text, which the library reads.
+bool ReadPlainWholeNumber(const char* pszText, int nBase, int64_t& nValue)
+{
+  const char* p = pszText;
+  const bool bNegative = *p == '-';
+  p += bNegative ? 1 : 0;
+  if (!IsDigit(*p) || (nBase == 0 && *p == '0' && p[1] != '\0'))
+    return false;
+  uint64_t n = 0;
+  const char* const pFirst = p;
+  for (; IsDigit(*p); ++p)
+    n = n * 10 + static_cast<uint64_t>(*p - '0');
+  if (*p != '\0' || p - pFirst > 18)
+    return false;
+  nValue = bNegative ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
+  return true;
+}
+
+// The whole number that the number a token was made from stands for, as the
+// C library reads it from the token's text: the number itself, the whole
+// part (cut) of a fixed-point value; bBeyond for a uint64 past the int64
+// range, which the library reads as beyond it. False for a token without a
+// number.
+bool GetWholeNumberOf(const LexerToken& Token, int64_t& nValue, bool& bBeyond)
+{
+  const uint64_t nBits = Token.GetNumberBits();
+  switch (Token.GetNumberKind())
+  {
+  case ETokenNumber::Signed:
+    nValue = static_cast<int64_t>(nBits);
+    return true;
+  case ETokenNumber::Unsigned:
+    bBeyond = nBits > static_cast<uint64_t>(INT64_MAX);
+    nValue = bBeyond ? INT64_MAX : static_cast<int64_t>(nBits);
+    return true;
+  case ETokenNumber::FixedPoint:
+    nValue = static_cast<int32_t>(nBits) / 1000;
+    return true;
+  case ETokenNumber::None:
+    break;
+  }
+  return false;
+}
+
 // Reads a whole number the way the token conversions do ("%d" and "%u" in
 // base 10, "%i" in base 0), but tells a value beyond nMin .. nMax apart
 // instead of keeping some of its bits. Out of range, the value is clamped to
 // nClampMin .. nClampMax.
-ENumberText ReadWholeNumber(const char* pszText, int nBase, int64_t nMin, int64_t nMax, int64_t nClampMin,
+ENumberText ReadWholeNumber(const LexerToken& Token, int nBase, int64_t nMin, int64_t nMax, int64_t nClampMin,
                             int64_t nClampMax, int64_t& nValue)
 {
+  int64_t nPlain = 0;
+  bool bBeyond = false;
+  if (GetWholeNumberOf(Token, nPlain, bBeyond) || ReadPlainWholeNumber(Token.GetString(), nBase, nPlain))
+  {
+    if (bBeyond || nPlain < nMin || nPlain > nMax)
+    {
+      nValue = nPlain < 0 ? nClampMin : nClampMax;
+      return NUMBER_OUT_OF_RANGE;
+    }
+    nValue = nPlain;
+    return NUMBER_OK;
+  }
+  const char* pszText = Token.GetString();
   errno = 0;
   char* pszEnd = nullptr;
   const long long n = std::strtoll(pszText, &pszEnd, nBase);
@@ -75,14 +142,58 @@ ENumberText ReadWholeNumber(const char* pszText, int nBase, int64_t nMin, int64_
   return NUMBER_OK;
 }
 
+// The text when it is an optional '-', a whole part of at most six digits
+// (without a leading zero but for 0 itself) and, after a point, decimals of
+// which the first three are digits or the end of the text: the usual form of
+// a fixed-point value, read here without the C library to the raw value that
+// LexerToken::ToFixedPoint gives (the decimals past the third are ignored
+// there too). False for any other text.
+bool ReadPlainFixedPoint(const char* pszText, int32_t& nRaw)
+{
+  const char* p = pszText;
+  const bool bNegative = *p == '-';
+  p += bNegative ? 1 : 0;
+  if (!IsDigit(*p) || (*p == '0' && *(p + 1) != '.' && *(p + 1) != '\0'))
+    return false;
+  int32_t nWhole = 0;
+  const char* const pFirst = p;
+  for (; IsDigit(*p); ++p)
+  {
+    if (p - pFirst == 6)
+      return false;
+    nWhole = nWhole * 10 + (*p - '0');
+  }
+  int32_t nDecimals = 0;
+  if (*p == '.')
+  {
+    ++p;
+    for (int32_t nScale = 100; nScale > 0 && *p != '\0'; nScale /= 10, ++p)
+    {
+      if (!IsDigit(*p))
+        return false;
+      nDecimals += nScale * (*p - '0');
+    }
+  }
+  else if (*p != '\0')
+  {
+    return false;
+  }
+  const int32_t nMagnitude = nWhole * 1000 + nDecimals;
+  nRaw = bNegative ? -nMagnitude : nMagnitude;
+  return true;
+}
+
 // Signed n-bit values in decimal; a hexadecimal or octal text may also give
 // the unsigned n-bit bit pattern (0xFFFFFFFF is -1 for an int32).
-ENumberText ReadSignedBits(const char* pszText, int nBase, int nBits, int64_t& nValue)
+ENumberText ReadSignedBits(const LexerToken& Token, int nBase, int nBits, int64_t& nValue)
 {
   const int64_t nMin = -(int64_t{1} << (nBits - 1));
   const int64_t nMax = (int64_t{1} << (nBits - 1)) - 1;
-  const int64_t nPatternMax = nBase == 0 && HasRadixPrefix(pszText) ? (int64_t{1} << nBits) - 1 : nMax;
-  const ENumberText eResult = ReadWholeNumber(pszText, nBase, nMin, nPatternMax, nMin, nMax, nValue);
+  // The text of a number has no radix prefix.
+  const bool bPattern =
+      nBase == 0 && Token.GetNumberKind() == ETokenNumber::None && HasRadixPrefix(Token.GetString());
+  const int64_t nPatternMax = bPattern ? (int64_t{1} << nBits) - 1 : nMax;
+  const ENumberText eResult = ReadWholeNumber(Token, nBase, nMin, nPatternMax, nMin, nMax, nValue);
   if (eResult == NUMBER_OK && nValue > nMax)
     nValue -= int64_t{1} << nBits;
   return eResult;
@@ -90,11 +201,11 @@ ENumberText ReadSignedBits(const char* pszText, int nBase, int nBits, int64_t& n
 
 // Unsigned n-bit values; a negative value down to the signed minimum is
 // taken as its bit pattern, as "%u" takes -1.
-ENumberText ReadUnsignedBits(const char* pszText, int nBits, int64_t& nValue)
+ENumberText ReadUnsignedBits(const LexerToken& Token, int nBits, int64_t& nValue)
 {
   const int64_t nMax = (int64_t{1} << nBits) - 1;
   const ENumberText eResult =
-      ReadWholeNumber(pszText, 10, -(int64_t{1} << (nBits - 1)), nMax, 0, nMax, nValue);
+      ReadWholeNumber(Token, 10, -(int64_t{1} << (nBits - 1)), nMax, 0, nMax, nValue);
   if (eResult == NUMBER_OK && nValue < 0)
     nValue += int64_t{1} << nBits;
   return eResult;
@@ -143,7 +254,7 @@ CReader::~CReader()
     delete _pLexer;
 }
 
-CString CReader::GetFileName() const
+const CString& CReader::GetFileName() const
 {
   return _pLexer->GetFileName();
 }
@@ -177,7 +288,7 @@ bool CReader::ReadStatement(bool bStrict)
   {
     if (!Lexer.Peek())
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       if (bStrict)
         ReportUnexpectedToken();
       _Left = LexerToken();
@@ -194,7 +305,7 @@ bool CReader::ReadStatement(bool bStrict)
       _Right = LexerToken();
       return false;
     }
-    Lexer.NextToken();
+    Lexer.Advance();
     if (BeginsWithPrefix(Lexer.Tok()) && !Lexer.Tok().IsQuoted())
     {
       DefineConstant();
@@ -217,24 +328,24 @@ bool CReader::ReadStatement(bool bStrict)
   };
   if (!Lexer.Peek())
   {
-    Lexer.NextToken();
+    Lexer.Advance();
     return EndIncomplete(true);
   }
   if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     return EndIncomplete(true);
-  Lexer.NextToken();
+  Lexer.Advance();
   if (!IsOperator(Lexer.Tok().GetType()))
     return EndIncomplete(true);
   _Middle = Lexer.Tok();
 
   if (!Lexer.Peek())
   {
-    Lexer.NextToken();
+    Lexer.Advance();
     return EndIncomplete(false);
   }
   if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     return EndIncomplete(false);
-  Lexer.NextToken();
+  Lexer.Advance();
   if (BeginsWithPrefix(Lexer.Tok()))
     _Right = ResolveAdvancedStatement();
   else
@@ -244,7 +355,7 @@ bool CReader::ReadStatement(bool bStrict)
 
 bool CReader::ReadNextToken()
 {
-  if (!_pLexer->NextToken())
+  if (!_pLexer->Advance())
   {
     _Right = LexerToken(LEXER_TOKEN_END_OF_INPUT, "");
     return false;
@@ -258,13 +369,13 @@ bool CReader::NextInBlock()
 {
   if (!_pLexer->Peek())
   {
-    _pLexer->NextToken();
+    _pLexer->Advance();
     AddError("Expected closing brace");
     return false;
   }
   if (_pLexer->Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
   {
-    _pLexer->NextToken();
+    _pLexer->Advance();
     return false;
   }
   return true;
@@ -325,22 +436,22 @@ void CReader::DefineConstant()
   // "=" and the value; a "}" in their place stays for the block it closes.
   if (!Lexer.Peek())
   {
-    Lexer.NextToken();
+    Lexer.Advance();
     return;
   }
   if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     return;
-  Lexer.NextToken();
+  Lexer.Advance();
   if (Lexer.Tok().GetType() != LEXER_TOKEN_EQUALS)
     return;
   if (!Lexer.Peek())
   {
-    Lexer.NextToken();
+    Lexer.Advance();
     return;
   }
   if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     return;
-  Lexer.NextToken();
+  Lexer.Advance();
   Constant._Value = BeginsWithPrefix(Lexer.Tok()) ? ResolveAdvancedStatement() : Lexer.Tok();
   _Constants.PushBack(std::move(Constant));
 }
@@ -350,7 +461,7 @@ void CReader::DefineConstant()
 bool CReader::ReadInt8(int8_t& nValue)
 {
   int64_t n = 0;
-  const ENumberText eResult = ReadSignedBits(_Right.GetString(), 10, 8, n);
+  const ENumberText eResult = ReadSignedBits(_Right, 10, 8, n);
   nValue = static_cast<int8_t>(n);
   return eResult == NUMBER_OK || ReportMalformedToken();
 }
@@ -358,7 +469,7 @@ bool CReader::ReadInt8(int8_t& nValue)
 bool CReader::ReadInt16(int16_t& nValue)
 {
   int64_t n = 0;
-  const ENumberText eResult = ReadSignedBits(_Right.GetString(), 10, 16, n);
+  const ENumberText eResult = ReadSignedBits(_Right, 10, 16, n);
   nValue = static_cast<int16_t>(n);
   return eResult == NUMBER_OK || ReportMalformedToken();
 }
@@ -366,7 +477,7 @@ bool CReader::ReadInt16(int16_t& nValue)
 bool CReader::ReadUInt16(uint16_t& nValue)
 {
   int64_t n = 0;
-  const ENumberText eResult = ReadUnsignedBits(_Right.GetString(), 16, n);
+  const ENumberText eResult = ReadUnsignedBits(_Right, 16, n);
   nValue = static_cast<uint16_t>(n);
   return eResult == NUMBER_OK || ReportMalformedToken();
 }
@@ -374,7 +485,7 @@ bool CReader::ReadUInt16(uint16_t& nValue)
 bool CReader::ReadInt(int32_t& nValue)
 {
   int64_t n = 0;
-  const ENumberText eResult = ReadSignedBits(_Right.GetString(), 0, 32, n);
+  const ENumberText eResult = ReadSignedBits(_Right, 0, 32, n);
   nValue = static_cast<int32_t>(n);
   return eResult == NUMBER_OK || ReportMalformedToken();
 }
@@ -382,7 +493,7 @@ bool CReader::ReadInt(int32_t& nValue)
 bool CReader::ReadUnsigned(uint32_t& nValue)
 {
   int64_t n = 0;
-  const ENumberText eResult = ReadUnsignedBits(_Right.GetString(), 32, n);
+  const ENumberText eResult = ReadUnsignedBits(_Right, 32, n);
   nValue = static_cast<uint32_t>(n);
   return eResult == NUMBER_OK || ReportMalformedToken();
 }
@@ -407,11 +518,35 @@ bool CReader::ReadFloat(float& fValue)
 
 bool CReader::ReadFixedPoint(CFixedPoint& Value)
 {
+  if (_Right.GetNumberKind() == ETokenNumber::FixedPoint)
+  {
+    // Its text reads back to the same raw value.
+    Value = CFixedPoint::FromRaw(static_cast<int32_t>(_Right.GetNumberBits()));
+    return true;
+  }
   // The whole part decides the range: 2147483 is the largest whole value,
   // and only at that magnitude can the decimals overflow.
   constexpr int64_t MAX_WHOLE = INT32_MAX / 1000;
   int64_t nWhole = 0;
-  const ENumberText eWhole = ReadWholeNumber(_Right.GetString(), 0, -MAX_WHOLE, MAX_WHOLE, -MAX_WHOLE, MAX_WHOLE,
+  bool bBeyond = false;
+  if (GetWholeNumberOf(_Right, nWhole, bBeyond))
+  {
+    // A whole number: its text has no decimals.
+    if (!bBeyond && nWhole >= -MAX_WHOLE && nWhole <= MAX_WHOLE)
+    {
+      Value = CFixedPoint::FromRaw(static_cast<int32_t>(nWhole * 1000));
+      return true;
+    }
+    Value = CFixedPoint::FromRaw(nWhole < 0 ? INT32_MIN : INT32_MAX);
+    return ReportMalformedToken();
+  }
+  int32_t nPlain = 0;
+  if (ReadPlainFixedPoint(_Right.GetString(), nPlain))
+  {
+    Value = CFixedPoint::FromRaw(nPlain);
+    return true;
+  }
+  const ENumberText eWhole = ReadWholeNumber(_Right, 0, -MAX_WHOLE, MAX_WHOLE, -MAX_WHOLE, MAX_WHOLE,
                                              nWhole);
   if (eWhole == NUMBER_MISSING)
   {
@@ -442,7 +577,7 @@ bool CReader::ReadPreciseFixedPoint(CPreciseFixedPoint& Value)
   {
     // The binary form carries the raw value.
     int64_t nRaw = 0;
-    const ENumberText eResult = ReadWholeNumber(_Right.GetString(), 10, INT64_MIN, INT64_MAX, INT64_MIN,
+    const ENumberText eResult = ReadWholeNumber(_Right, 10, INT64_MIN, INT64_MAX, INT64_MIN,
                                                 INT64_MAX, nRaw);
     Value = CPreciseFixedPoint::FromRaw(nRaw);
     return eResult == NUMBER_OK || ReportMalformedToken();
@@ -459,7 +594,7 @@ bool CReader::ReadPreciseFixedPoint(CPreciseFixedPoint& Value)
   constexpr int64_t MAX_WHOLE = (int64_t{1} << 48) - 1;
   int64_t nWhole = 0;
   const ENumberText eWhole =
-      ReadWholeNumber(_Right.GetString(), 10, MIN_WHOLE, MAX_WHOLE, INT64_MIN, INT64_MAX, nWhole);
+      ReadWholeNumber(_Right, 10, MIN_WHOLE, MAX_WHOLE, INT64_MIN, INT64_MAX, nWhole);
   if (eWhole == NUMBER_OUT_OF_RANGE)
   {
     Value = CPreciseFixedPoint::FromRaw(nWhole);
@@ -478,6 +613,19 @@ bool CReader::ReadPreciseFixedPoint(CPreciseFixedPoint& Value)
 
 bool CReader::ReadUInt64(uint64_t& nValue)
 {
+  int64_t nWhole = 0;
+  bool bBeyond = false;
+  if (_Right.GetNumberKind() == ETokenNumber::Unsigned)
+  {
+    nValue = _Right.GetNumberBits();
+    return true;
+  }
+  if (GetWholeNumberOf(_Right, nWhole, bBeyond))
+  {
+    // As the library reads a negative number: its two's complement.
+    nValue = static_cast<uint64_t>(nWhole);
+    return true;
+  }
   const char* pszText = _Right.GetString();
   errno = 0;
   char* pszEnd = nullptr;
@@ -555,7 +703,7 @@ bool CReader::OpenColorBlock(int32_t nForm)
   }
   if (!_pLexer->Peek())
   {
-    _pLexer->NextToken();
+    _pLexer->Advance();
     return false;
   }
   // Anything but the block leaves the rest alone: it may be the next
@@ -565,7 +713,7 @@ bool CReader::OpenColorBlock(int32_t nForm)
     ReportMalformedToken();
     return false;
   }
-  _pLexer->NextToken();
+  _pLexer->Advance();
   return true;
 }
 
@@ -624,14 +772,14 @@ bool CReader::NextColorValue(bool bReportEarlyEnd)
 {
   if (!_pLexer->Peek())
   {
-    _pLexer->NextToken();
+    _pLexer->Advance();
     return false;
   }
   if (bReportEarlyEnd && _pLexer->Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     ReportMalformedToken();
   if (!NextInBlock())
     return false;
-  _pLexer->NextToken();
+  _pLexer->Advance();
   ResolveCurrentToken();
   return true;
 }
@@ -648,13 +796,13 @@ bool CReader::ReadBlob(CBlob& Blob)
   {
     if (!Lexer.Peek())
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       AddError("Expected closing brace");
       return false;
     }
     if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       break;
     }
     ReadNextToken();
@@ -690,7 +838,7 @@ bool CReader::ReadIntPoint(int32_t pXY[2])
   int32_t nValue = 0;
   for (const int32_t nExpected : aSteps)
   {
-    if (!Lexer.NextToken())
+    if (!Lexer.Advance())
       return false;
     ResolveCurrentToken();
     const int32_t nType = Lexer.Tok().GetType();
@@ -813,16 +961,16 @@ void CReader::SkipValue()
   {
     if (!Lexer.Peek())
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       return;
     }
     if (Lexer.Tok().GetType() == LEXER_TOKEN_CLOSE_BRACE)
     {
-      Lexer.NextToken();
+      Lexer.Advance();
       --nLevel;
       continue;
     }
-    if (!Lexer.NextToken())
+    if (!Lexer.Advance())
       return;
     ResolveCurrentToken();
     if (Lexer.Tok().GetType() != LEXER_TOKEN_OPEN_BRACE)
@@ -844,7 +992,7 @@ bool CReader::SkipBlock()
     return false;
   CLexer& Lexer = *_pLexer;
   int64_t nOpen = 1;
-  while (nOpen > 0 && Lexer.NextToken())
+  while (nOpen > 0 && Lexer.Advance())
   {
     const int32_t nType = Lexer.Tok().GetType();
     if (nType == LEXER_TOKEN_OPEN_BRACE)
@@ -859,7 +1007,7 @@ bool CReader::SkipToBlockEnd()
 {
   CLexer& Lexer = *_pLexer;
   int64_t nOpen = 0;
-  while (Lexer.NextToken())
+  while (Lexer.Advance())
   {
     const int32_t nType = Lexer.Tok().GetType();
     if (nType == LEXER_TOKEN_OPEN_BRACE)

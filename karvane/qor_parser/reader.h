@@ -117,7 +117,7 @@ public:
   const LexerToken& GetMiddle() const { return _Middle; }
   const LexerToken& GetRight() const { return _Right; }
 
-  CString GetFileName() const;
+  const CString& GetFileName() const;
   int32_t GetLine() const;
   // " file: " + file name + " line: " + line
   CString GetLocationText() const;

@@ -2,15 +2,14 @@
 
 #include "qor_core/assert.h"
 #include "qor_core/log.h"
-#include "qor_core/qor_robin_hood_table.h"
 #include "qor_parser/lexertoken.h"
+#include "qor_parser/tokennameindex.h"
 #include "tavo_tokens.h"
 
 #include <atomic>
 #include <cctype>
 #include <cstring>
 #include <mutex>
-#include <shared_mutex>
 
 namespace
 {
@@ -21,6 +20,9 @@ constexpr int32_t TOKEN_TEXT_CHUNK_SIZE = 4096;
 // Room for 16 million ids; the directory itself is a fixed array so that it
 // never moves either.
 constexpr int32_t TOKEN_TEXT_MAX_CHUNKS = 4096;
+// The name index is sized for the keywords and this many dynamic tokens
+// before it first grows.
+constexpr int32_t DYNAMIC_TOKENS_EXPECTED = 4000;
 
 struct SBuiltInTokenText
 {
@@ -41,30 +43,24 @@ const CString& EmptyTokenText()
   return *s_pEmpty;
 }
 
-void LowerTokenName(const char* pszName, CString& sLowered)
-{
-  sLowered = CString(pszName);
-  sLowered.ToLower();
-}
-
 class CTokenTables
 {
 public:
-  CTokenTables()
+  CTokenTables() : _Names(GetStaticTokenCount() + DYNAMIC_TOKENS_EXPECTED)
   {
     for (auto& pChunk : _apTextChunks)
       pChunk.store(nullptr, std::memory_order_relaxed);
 
     const int32_t nCount = GetStaticTokenCount();
-    CString sKey;
     for (int32_t i = 0; i < nCount; ++i)
     {
       const LexerToken* pToken = GetTokenType(i);
-      LowerTokenName(pToken->GetString(), sKey);
-      auto Result = _TokenTree.FindOrInsert(sKey, pToken->GetType());
-      QOR_ASSERT_MSG(Result.second, "!_TokenTree.Contains( Key ) && \"Duplicate token found in static tokens\"");
-      if (!Result.second)
-        Result.first->GetValue() = pToken->GetType();
+      const CFoldedName Name(pToken->GetString(), pToken->GetLength(), false);
+      const bool bNew = _Names.Insert(Name, pToken->GetType());
+      QOR_ASSERT_MSG(bNew, "!_TokenTree.Contains( Key ) && \"Duplicate token found in static tokens\"");
+      // A name met again takes the later id (its earlier text stays).
+      if (!bNew)
+        _Names.ReplaceWhileBuilding(Name, pToken->GetType());
       if (pToken->GetType() > _nHighestKeywordId)
         _nHighestKeywordId = pToken->GetType();
     }
@@ -78,22 +74,16 @@ public:
     _nUsedLookupIndices.store(_nHighestKeywordId, std::memory_order_release);
   }
 
-  int32_t FindTokenByName(const char* pszName, int32_t nDefault) const
-  {
-    CString sKey;
-    LowerTokenName(pszName, sKey);
-    std::shared_lock Lock(_Mutex);
-    const int32_t* pId = _TokenTree.FindValue(sKey);
-    return pId != nullptr ? *pId : nDefault;
-  }
+  const CTokenNameIndex& GetNames() const { return _Names; }
 
   int32_t FindOrAdd(const CString& sName)
   {
-    CString sKey;
-    LowerTokenName(sName.c_str(), sKey);
-    std::unique_lock Lock(_Mutex);
-    if (const int32_t* pId = _TokenTree.FindValue(sKey))
-      return *pId;
+    // The name as a C string, up to a zero byte inside it, as its text is kept.
+    const CFoldedName Name(sName.c_str(), static_cast<int32_t>(std::strlen(sName.c_str())), false);
+    std::lock_guard Lock(_Mutex);
+    const int32_t nKnown = _Names.Find(Name, 0);
+    if (nKnown != 0)
+      return nKnown;
 
     const int32_t nIndex = _nHighestKeywordId + _nDynamicCount + 1;
     QOR_ASSERT(nIndex == _nUsedLookupIndices.load(std::memory_order_relaxed) + 1);
@@ -102,9 +92,9 @@ public:
     if (!bFits)
       return 0;
     // The text first, then the name and the published count: a reader that
-    // sees the id below the count sees its text.
+    // finds the name or sees the id below the count sees its text.
     WriteText(nIndex, sName.c_str());
-    _TokenTree.FindOrInsert(std::move(sKey), nIndex);
+    _Names.Insert(Name, nIndex);
     ++_nDynamicCount;
     _nUsedLookupIndices.store(nIndex, std::memory_order_release);
     return nIndex;
@@ -126,7 +116,7 @@ public:
   int32_t GetUsedLookupIndices() const { return _nUsedLookupIndices.load(std::memory_order_acquire); }
 
 private:
-  // Under the exclusive lock, or during construction.
+  // Under the mutex, or during construction.
   void WriteText(int32_t nId, const char* pszText)
   {
     std::atomic<CString*>& Slot = _apTextChunks[nId / TOKEN_TEXT_CHUNK_SIZE];
@@ -139,8 +129,9 @@ private:
     pChunk[nId % TOKEN_TEXT_CHUNK_SIZE] = pszText;
   }
 
-  mutable std::shared_mutex _Mutex;
-  CQorRobinHoodTable<CString, int32_t> _TokenTree;
+  // Serialises the additions of dynamic tokens.
+  std::mutex _Mutex;
+  CTokenNameIndex _Names;
   std::atomic<CString*> _apTextChunks[TOKEN_TEXT_MAX_CHUNKS];
   int32_t _nHighestKeywordId = 0;
   int32_t _nDynamicCount = 0;
@@ -171,7 +162,12 @@ int32_t CTokenNames::FindTokenByName(const char* pszName, int32_t nDefault)
 {
   if (pszName == nullptr)
     return nDefault;
-  return TokenTables().FindTokenByName(pszName, nDefault);
+  return FindTokenByName(pszName, static_cast<int32_t>(std::strlen(pszName)), nDefault);
+}
+
+const CTokenNameIndex& CTokenNames::GetNameIndex()
+{
+  return TokenTables().GetNames();
 }
 
 int32_t CTokenNames::GetTokenId(const CString& sName)

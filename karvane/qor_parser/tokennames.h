@@ -9,14 +9,18 @@
 // them, which is why the binary format writes dynamic tokens by text.
 //
 // Threads. Any thread may look names up, ask for texts and add dynamic
-// tokens. The name table is guarded by the token mutex. The texts by id live
-// in chunks that never move once made, so a text reference handed out stays
-// valid for the life of the process while other threads keep adding tokens,
-// and reading a text takes no lock. The first use builds the tables once
-// (BuildStaticTokenTable); every lexer constructor calls it.
+// tokens. Additions are serialised by the token mutex; lookups take no lock
+// (every lexer looks up every word): the name index only ever gains entries,
+// each published whole. The texts by id live in chunks that never move once
+// made, so a text reference handed out stays valid for the life of the
+// process while other threads keep adding tokens, and reading a text takes no
+// lock either. The first use builds the tables once (BuildStaticTokenTable);
+// every lexer constructor calls it.
 //
 // CLexer derives from CTokenNames, so code writes CLexer::FindTokenByName and
 // friends.
+
+#include "qor_parser/tokennameindex.h"
 
 #include "qor_core/text.h"
 
@@ -30,8 +34,23 @@ bool IsDynamicToken(int32_t nToken);
 class CTokenNames
 {
 public:
-  // The id of a name, case ignored, or nDefault.
+  // The id of a name, case ignored (ASCII letters), or nDefault. The form
+  // with a length takes names that are not zero-terminated.
   static int32_t FindTokenByName(const char* pszName, int32_t nDefault);
+  static int32_t FindTokenByName(const char* pName, int32_t nLength, int32_t nDefault)
+  {
+    if (pName == nullptr || nLength < 0)
+      return nDefault;
+    return GetNameIndex().Find(CFoldedName(pName, nLength, false), nDefault);
+  }
+  // The same for a name with TOKEN_TEXT_PADDING readable bytes behind it
+  // (lexertoken.h): what a lexer looks up straight from its buffer.
+  static int32_t FindTokenByPaddedName(const char* pName, int32_t nLength, int32_t nDefault)
+  {
+    if (pName == nullptr || nLength < 0)
+      return nDefault;
+    return GetNameIndex().Find(CFoldedName(pName, nLength, true), nDefault);
+  }
   // FindTokenByName(sName, 0).
   static int32_t GetTokenId(const CString& sName);
   // As GetTokenId; logs "Tried to get dynamic token that does not exist: %s"
@@ -49,6 +68,9 @@ public:
   // without one. An id beyond the last dynamic token (or negative) reports
   // and gives "".
   static const CString& GetTokenText(int32_t nToken);
+
+  // The index behind FindTokenByName, built with the tables.
+  static const CTokenNameIndex& GetNameIndex();
 
   // The largest id of the generated table (19999).
   static int32_t GetHighestKeywordId();

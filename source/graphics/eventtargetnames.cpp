@@ -53,6 +53,12 @@ uint16_t GetEventTargetNameIndex(const CString& sName)
   return nIndex;
 }
 
+uint16_t FindEventTargetNameIndex(const CString& sName)
+{
+  const uint16_t* pIndex = AccessNames().Indices.FindValue(sName);
+  return pIndex != nullptr ? *pIndex : uint16_t{0};
+}
+
 const CString& GetEventTargetName(uint16_t nIndex)
 {
   const SEventTargetNames& Table = AccessNames();

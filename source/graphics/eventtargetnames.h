@@ -31,6 +31,9 @@ constexpr int32_t MAX_EVENT_TARGET_NAMES = 65536;
 
 // The index of the name, interning it when it is new.
 uint16_t GetEventTargetNameIndex(const CString& sName);
+// The index of a name interned before, else 0; interns nothing, so readers
+// of untrusted words (text expansion, on any thread) never grow the table.
+uint16_t FindEventTargetNameIndex(const CString& sName);
 // The name of an index: the empty name for 0 and for an index no name has.
 const CString& GetEventTargetName(uint16_t nIndex);
 // The number of indices handed out so far, the empty name's included.

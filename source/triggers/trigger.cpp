@@ -5,6 +5,8 @@
 #include "scoppedvariable.h"
 #include "scriptedtriggerdatabase.h"
 #include "state.h"
+#include "eventtarget.h"
+#include "triggers/contexttrigger.h"
 #include "triggers/logicaltriggers.h"
 #include "triggers/scriptedtrigger.h"
 
@@ -64,13 +66,20 @@ const CSavedEventTarget* FindTriggerEventTarget(const CEventScope& Scope, uint16
 //
 // A key that names a usable event target ("root", a tag, "event_target:x",
 // chains of these; eventtarget.h), followed by a block, is a scope-change
-// block read for the target's scope kind; keys of building templates,
+// block read for the target's scope kind. Keys of building templates,
 // strategic resources, ideology groups and unit types count those in the
-// scope. The scope-change trigger and the counting triggers come with the
-// trigger kinds; until they do, no key becomes such a child.
-CTrigger* CreateScopeChangeTrigger(CReader& /*Reader*/, int32_t /*nKey*/, int32_t& /*nScopeType*/)
+// scope; those counting triggers come with their databases, and until they
+// do no key becomes such a child.
+CTrigger* CreateScopeChangeTrigger(CReader& Reader, int32_t& nScopeType)
 {
-  return nullptr;
+  CContextTrigger* pChild = new CContextTrigger(Reader.GetLeft());
+  if (!pChild->GetTarget().IsValidChain())
+  {
+    delete pChild;
+    return nullptr;
+  }
+  nScopeType = pChild->GetTarget().GetScopeType();
+  return pChild;
 }
 
 CTrigger* CreateDatabaseKeyChild(int32_t /*nKey*/)
@@ -222,7 +231,7 @@ CTrigger* CTrigger::CreateChild(CReader& Reader, int32_t nKey, int32_t& nScopeTy
   if (const CTriggerEntryBase* pEntry = CTriggerDataBase::GetInstance().FindEntry(nKey))
     return pEntry->Create();
   if (Reader.GetRight().GetType() == LEXER_TOKEN_OPEN_BRACE)
-    if (CTrigger* pChild = CreateScopeChangeTrigger(Reader, nKey, nScopeType))
+    if (CTrigger* pChild = CreateScopeChangeTrigger(Reader, nScopeType))
       return pChild;
   if (CTrigger* pChild = CreateDatabaseKeyChild(nKey))
     return pChild;

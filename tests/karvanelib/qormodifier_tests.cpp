@@ -641,3 +641,125 @@ TEST_CASE_METHOD(STextFixture, "A definition's line and text in a block, broken 
   CHECK(Text(Block.GetDefinitionText(static_cast<ETestType>(-1), 1000, 2, 0, true, nullptr, nullptr, 0)).empty());
   CHECK(Capture.Count("Invalid modifier call!") == 2);
 }
+
+namespace
+{
+// Two named definitions for the tooltip cases: TYPE_TEXT (helps when
+// positive, one decimal) and TYPE_AIR renamed.
+void SetTooltipDefinitions()
+{
+  SetTextDefinition(MODIFIER_FLAG_POSITIVE_IS_GOOD, 1);
+  _Definitions[TYPE_TEXT]._Categories = CAT_COUNTRY;
+  _Definitions[TYPE_AIR]._Name = "AIR_MODIFIER";
+}
+} // namespace
+
+TEST_CASE_METHOD(STextFixture, "A block's tooltip lists its lines between the colour, separators and custom keys",
+                 "[CQorModifier]")
+{
+  SetTooltipDefinitions();
+  CTestModifier Block;
+  Block.SetValue(TYPE_TEXT, Raw(1500));
+  Block.SetValue(TYPE_AIR, Raw(-2000));
+
+  struct SCase
+  {
+    const char* pszWhat;
+    char cColour;
+    const char* pszSeparator;
+    int32_t nIncluded;
+    int32_t nExcluded;
+    int32_t nFactor;
+    const char* pszText;
+  };
+  const SCase aCases[] = {
+      {"defaults", 0, nullptr, -1, 0, 1000, "AIR_MODIFIER: \x11R-2\x11!\nTEXT_MODIFIER: \x11G+1.5\x11!"},
+      {"a colour is separated from the first line", 'Y', nullptr, -1, 0, 1000,
+       "\x11Y\nAIR_MODIFIER: \x11R-2\x11!\nTEXT_MODIFIER: \x11G+1.5\x11!\x11!"},
+      {"own separator and factor", 0, " | ", -1, 0, 2000, "AIR_MODIFIER: \x11R-4\x11! | TEXT_MODIFIER: \x11G+3.0\x11!"},
+      {"only included categories", 0, nullptr, CAT_AIR, 0, 1000, "AIR_MODIFIER: \x11R-2\x11!"},
+      {"every category bit excluded", 0, nullptr, -1, CAT_AIR, 1000, "TEXT_MODIFIER: \x11G+1.5\x11!"},
+      {"a factor that makes a value 0 drops its line", 0, nullptr, -1, 0, 0, ""},
+  };
+  for (const SCase& Case : aCases)
+  {
+    INFO(Case.pszWhat);
+    CHECK(Text(Block.BuildTooltip(2, Case.cColour, Case.pszSeparator, Case.nIncluded, Case.nExcluded, Case.nFactor,
+                                  nullptr, false, 0)) == Case.pszText);
+  }
+
+  SECTION("prefix, forced plus and inverted colours reach every line")
+  {
+    const CString sPrefix("* ");
+    CHECK(Text(Block.BuildTooltip(2, 0, nullptr, -1, 0, 1000, &sPrefix, true, 1)) ==
+          "* AIR_MODIFIER: \x11G-2\x11!\n* TEXT_MODIFIER: \x11R+1.5\x11!");
+  }
+  SECTION("a hidden type keeps its value and loses its line")
+  {
+    Block.AddHiddenType(TYPE_AIR);
+    CHECK(Block.GetValue(TYPE_AIR) == Raw(-2000));
+    CHECK(Text(Block.BuildTooltip(2, 0, nullptr, -1, 0, 1000, nullptr, false, 0)) == "TEXT_MODIFIER: \x11G+1.5\x11!");
+  }
+  SECTION("a zero value is listed only for a definition that asks for it")
+  {
+    CTestModifier Zero;
+    Zero.SetValue(TYPE_TEXT, Raw(0));
+    CHECK(Text(Zero.BuildTooltip(2, 0, nullptr, -1, 0, 1000, nullptr, false, 0)).empty());
+    _Definitions[TYPE_TEXT]._Flags |= MODIFIER_FLAG_SHOW_WHEN_ZERO;
+    CHECK(Text(Zero.BuildTooltip(2, 0, nullptr, -1, 0, 1000, nullptr, false, 0)) == "TEXT_MODIFIER: \x11Y0.0\x11!");
+  }
+  SECTION("custom keys follow the lines, each on a line of its own")
+  {
+    Block.AddCustomTooltip("MY_KEY");
+    CHECK(Text(Block.BuildTooltip(2, 0, " ", -1, 0, 1000, nullptr, false, 0)) ==
+          "AIR_MODIFIER: \x11R-2\x11! TEXT_MODIFIER: \x11G+1.5\x11!\nMY_KEY");
+    CTestModifier OnlyKey;
+    OnlyKey.AddCustomTooltip("MY_KEY");
+    CHECK(Text(OnlyKey.BuildTooltip(2, 0, nullptr, -1, 0, 1000, nullptr, false, 0)) == "MY_KEY");
+  }
+  SECTION("an empty block is empty, or just the colour frame")
+  {
+    const CTestModifier Empty;
+    CHECK(Text(Empty.BuildTooltip(2, 0, nullptr, -1, 0, 1000, nullptr, false, 0)).empty());
+    CHECK(Text(Empty.BuildTooltip(2, 'G', nullptr, -1, 0, 1000, nullptr, false, 0)) == "\x11G\x11!");
+  }
+}
+
+TEST_CASE_METHOD(STextFixture, "Tooltip settings start at the defaults and build the block's tooltip",
+                 "[CQorModifier]")
+{
+  SetTooltipDefinitions();
+  CTestModifier Block;
+  Block.SetValue(TYPE_TEXT, Raw(1234));
+  Block.SetValue(TYPE_AIR, Raw(1000));
+
+  auto Settings = Block.MakeTooltipSettings();
+  CHECK(Settings._nMaxDecimals == 2);
+  CHECK(Settings._cColour == 0);
+  CHECK_FALSE(Settings._Separator.IsSet());
+  CHECK(Settings._nIncludedCategories == -1);
+  CHECK(Settings._nExcludedCategories == 0);
+  CHECK(Settings._nFactor == 1000);
+  CHECK_FALSE(Settings._LinePrefix.IsSet());
+  CHECK_FALSE(Settings._bForcePlus);
+  CHECK(Settings._nInvertColours == 0);
+  CHECK(Settings._pBlock == &Block);
+  CHECK(Text(Settings.BuildTooltip()) == Text(Block.BuildTooltip(2, 0, nullptr, -1, 0, 1000, nullptr, false, 0)));
+
+  Settings._Separator = CString(", ");
+  Settings._LinePrefix = CString("- ");
+  Settings._nMaxDecimals = 0;
+  CHECK(Text(Settings.BuildTooltip()) == "- AIR_MODIFIER: \x11G+1\x11!, - TEXT_MODIFIER: \x11G+1\x11!");
+}
+
+TEST_CASE_METHOD(STextFixture, "A definition without a localised name still gets its line, after a report",
+                 "[CQorModifier]")
+{
+  SetTooltipDefinitions();
+  _Definitions[TYPE_AIR]._Name = "";
+  CTestModifier Block;
+  Block.SetValue(TYPE_AIR, Raw(1000));
+  CAssertCapture Capture;
+  CHECK(Text(Block.BuildTooltip(2, 0, nullptr, -1, 0, 1000, nullptr, false, 0)) == ": \x11G+1\x11!");
+  CHECK(Capture.Count("_Definitions[ Type ].GetName() != \"\"") == 1);
+}

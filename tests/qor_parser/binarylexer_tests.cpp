@@ -9,6 +9,7 @@
 
 #include <catch2/catch.hpp>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -38,16 +39,87 @@ std::string Bytes(std::initializer_list<int> Values)
   return s;
 }
 
-// The bytes lexed up to the first NextToken that gives false.
+// A binary file over bytes in memory that is not a CMemoryFile, so that the
+// lexer reads it a record at a time instead of through its window. Reads,
+// position and validity follow CMemoryFile.
+class CRecordFile : public CFile
+{
+public:
+  explicit CRecordFile(const std::string& sBytes) : CFile("test.bin", 0, OPEN_READ), _sBytes(sBytes) {}
+
+  char GetChar() override { return static_cast<char>(-1); }
+  bool ReadAll(CBlob&) override { return false; }
+  bool Reopen(bool bText, EFileOpenMode eMode) override { return CFile::Reopen(bText, eMode); }
+  bool Read(void* pOut, int32_t nCount) override
+  {
+    if (nCount < 0 || static_cast<int64_t>(_nPosition) + nCount > static_cast<int64_t>(_sBytes.size()))
+    {
+      _bFailed = true;
+      return false;
+    }
+    std::memcpy(pOut, _sBytes.data() + _nPosition, static_cast<size_t>(nCount));
+    _nPosition += nCount;
+    return true;
+  }
+  bool PrepareRead() override { return true; }
+  uint64_t WriteString(const char*) override { return 0; }
+  void WriteChar(char) override {}
+  void Write(const void*, uint64_t) override {}
+  bool IsValid() const override { return !_bFailed; }
+  bool Seek(int32_t nPosition) override
+  {
+    if (nPosition < 0 || nPosition > static_cast<int32_t>(_sBytes.size()))
+      return false;
+    _nPosition = nPosition;
+    return true;
+  }
+  int64_t GetSize() const override { return static_cast<int64_t>(_sBytes.size()); }
+  int64_t Tell() const override { return _nPosition; }
+
+private:
+  std::string _sBytes;
+  int32_t _nPosition = 0;
+  bool _bFailed = false;
+};
+
+struct SLexedStream
+{
+  std::vector<SToken> Tokens;
+  // After each token, and after the end.
+  std::vector<int64_t> Positions;
+  EBinLexerError eError = BIN_LEXER_OK;
+  std::string sError;
+
+  bool operator==(const SLexedStream&) const = default;
+};
+
+SLexedStream LexAll(CBinLexer& Lexer)
+{
+  SLexedStream Stream;
+  while (Lexer.NextToken())
+  {
+    const LexerToken& Tok = Lexer.Tok();
+    Stream.Tokens.push_back({Tok.GetType(), std::string(Tok.GetString(), static_cast<size_t>(Tok.GetLength()))});
+    Stream.Positions.push_back(Lexer.GetPosition());
+  }
+  Stream.Positions.push_back(Lexer.GetPosition());
+  Stream.eError = Lexer.GetError();
+  Stream.sError = Lexer.GetErrorText().GetStdString();
+  return Stream;
+}
+
+// The bytes lexed up to the first NextToken that gives false, from a memory
+// file (through the lexer's window); a file read a record at a time must give
+// the same tokens, positions and error.
 struct SLexed
 {
   explicit SLexed(const std::string& sBytes) : Input(EForm::Binary, sBytes)
   {
-    while (Lexer().NextToken())
-    {
-      const LexerToken& Tok = Lexer().Tok();
-      Tokens.push_back({Tok.GetType(), std::string(Tok.GetString(), static_cast<size_t>(Tok.GetLength()))});
-    }
+    const SLexedStream Stream = LexAll(Lexer());
+    Tokens = Stream.Tokens;
+    CRecordFile File(sBytes);
+    CBinLexer RecordLexer(&File, false);
+    CHECK(LexAll(RecordLexer) == Stream);
   }
   CBinLexer& Lexer() { return *Input.BinLexer(); }
 
@@ -125,6 +197,39 @@ TEST_CASE("Binary lexer: Peek and the end of the stream", "[binarylexer]")
   CHECK_FALSE(Input.BinLexer()->HasError());
 }
 
+TEST_CASE("Binary lexer: records across its read-ahead windows", "[binarylexer]")
+{
+  // Strings of every length up to the longest a record holds, between small
+  // records, so that records straddle the window's refills everywhere.
+  std::string sBytes;
+  for (int32_t nLength : {0, 1, 7, 255, 4000, 65535, 30000, 65535, 3, 65534})
+  {
+    sBytes += Bytes({0x2F, 0, 1, 0, 0x0C, 0, nLength & 0xFF, nLength >> 8, 0, 0});
+    sBytes += Bytes({0x0F, 0, nLength & 0xFF, nLength >> 8}) + std::string(static_cast<size_t>(nLength), 's');
+  }
+  sBytes += Bytes({0x0F, 0, 9, 0, 'c', 'u', 't'});
+  SLexed Lexed(sBytes);
+  REQUIRE(Lexed.Tokens.size() == 40);
+  for (size_t i = 0; i < 40; i += 4)
+    CHECK(Lexed.Tokens[i + 3].sText.size() == static_cast<size_t>(std::stoi(Lexed.Tokens[i + 2].sText)));
+  CHECK(Lexed.Lexer().GetError() == BIN_LEXER_STRING_PAST_END);
+}
+
+TEST_CASE("Binary lexer: reads on from where the file is moved to", "[binarylexer]")
+{
+  // size = 3, then { }: the second statement is read again after a seek.
+  const std::string sBytes = Bytes({0x2F, 0, 1, 0, 0x0C, 0, 3, 0, 0, 0, 3, 0, 4, 0});
+  CScriptInput Input(EForm::Binary, sBytes);
+  CLexer& Lexer = Input.Lexer();
+  for (int i = 0; i < 4; ++i)
+    REQUIRE(Lexer.NextToken());
+  CHECK(Lexer.GetPosition() == 12);
+  REQUIRE(Lexer.GetFile()->Seek(4));
+  REQUIRE(Lexer.NextToken());
+  CHECK(Lexer.Tok().GetType() == LEXER_TOKEN_NUMBER);
+  CHECK(Lexer.GetPosition() == 10);
+}
+
 TEST_CASE("Binary lexer: reads on from where the file stands", "[binarylexer]")
 {
   CScriptInput Input(EForm::Binary, Bytes({3, 0, 4, 0, 1, 0}));
@@ -181,10 +286,14 @@ TEST_CASE("Binary lexer: malformed data ends the stream with an error", "[binary
       CHECK_FALSE(pLexer->Peek());
       CHECK(pLexer->Tok().GetType() == LEXER_TOKEN_END_OF_INPUT);
       CHECK(pLexer->Tok().GetLength() == 0);
+      // Logged once by each reading mode.
       const std::vector<std::string> Lines = Log.Lines();
-      REQUIRE(Lines.size() == 1);
-      CHECK(Lines[0].find(pLexer->GetErrorText().GetStdString()) != std::string::npos);
-      CHECK(Lines[0].find("test.bin") != std::string::npos);
+      REQUIRE(Lines.size() == 2);
+      for (const std::string& sLine : Lines)
+      {
+        CHECK(sLine.find(pLexer->GetErrorText().GetStdString()) != std::string::npos);
+        CHECK(sLine.find("test.bin") != std::string::npos);
+      }
     }
   }
 }

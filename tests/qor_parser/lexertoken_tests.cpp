@@ -5,6 +5,8 @@
 #include <catch2/catch.hpp>
 
 #include <climits>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -272,4 +274,57 @@ TEST_CASE("The built-in kinds sit below the keyword ids", "[lexertoken]")
   STATIC_REQUIRE(LEXER_TOKEN_END_OF_INPUT == 19);
   STATIC_REQUIRE(LEXER_TOKEN_DYNAMIC_BY_TEXT == 23);
   STATIC_REQUIRE(LEXER_TOKEN_GREATER_THAN == 467);
+}
+
+TEST_CASE("A token made from a number writes the number's text when it is asked for", "[lexertoken]")
+{
+  struct SCase
+  {
+    ETokenNumber eNumber;
+    uint64_t nBits;
+    const char* pszText;
+  };
+  const SCase aCases[] = {
+      {ETokenNumber::Signed, static_cast<uint64_t>(-17), "-17"},
+      {ETokenNumber::Signed, static_cast<uint64_t>(INT64_MIN), "-9223372036854775808"},
+      {ETokenNumber::Unsigned, UINT64_MAX, "18446744073709551615"},
+      {ETokenNumber::FixedPoint, 1500, "1.5"},
+      {ETokenNumber::FixedPoint, static_cast<uint64_t>(-250), "-0.25"},
+      {ETokenNumber::FixedPoint, 2000, "2"},
+      {ETokenNumber::FixedPoint, static_cast<uint32_t>(INT32_MIN), "-2147483.648"},
+  };
+  for (const SCase& Case : aCases)
+  {
+    INFO(Case.pszText);
+    LexerToken Token(15, std::string(400, 'h').c_str());
+    Token.SetQuoted(true);
+    Token.SetNumber(12, Case.eNumber, Case.nBits);
+    CHECK(Token.GetType() == 12);
+    CHECK_FALSE(Token.IsQuoted());
+    CHECK(Token.IsTextInline());
+    CHECK(Token.GetNumberKind() == Case.eNumber);
+
+    // Copies and moves made before the text is written write their own.
+    const LexerToken Copy(Token);
+    LexerToken Assigned(15, "old");
+    Assigned = Token;
+    LexerToken Moved(std::move(Assigned));
+    for (const LexerToken* pToken : std::initializer_list<const LexerToken*>{&Token, &Copy, &Moved})
+    {
+      CHECK(std::string(pToken->GetString()) == Case.pszText);
+      CHECK(pToken->GetLength() == static_cast<int32_t>(std::strlen(Case.pszText)));
+      CHECK(pToken->GetNumberKind() == Case.eNumber);
+      CHECK(pToken->GetNumberBits() == Case.nBits);
+    }
+
+    // Editing the text starts from the number's text and drops the number.
+    LexerToken Edited(Copy);
+    Edited.AppendChar('x');
+    CHECK(std::string(Edited.GetString()) == std::string(Case.pszText) + "x");
+    CHECK(Edited.GetNumberKind() == ETokenNumber::None);
+    Edited.SetNumber(12, Case.eNumber, Case.nBits);
+    Edited.Set(15, "plain");
+    CHECK(std::string(Edited.GetString()) == "plain");
+    CHECK(Edited.GetNumberKind() == ETokenNumber::None);
+  }
 }

@@ -1,5 +1,6 @@
 #include "qor_parser/reader.h"
 
+#include "qor_parser/binarylexer.h"
 #include "qor_parser/lexer.h"
 #include "qor_parser/qor_parser.h"
 #include "script_fixture.h"
@@ -7,6 +8,7 @@
 #include "support/blob_bytes.h"
 
 #include "qor_core/blob.h"
+#include "qor_core/memoryfile.h"
 #include "qor_core/qorcircularbuffer.h"
 #include "qor_core/qorstringpool.h"
 
@@ -14,6 +16,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -335,6 +338,165 @@ TEST_CASE("Fixed-point, float and bool conversions", "[reader]")
                           77.0f, [](CReader& R, float& f) { return R.ReadFloat(f); });
   CheckConversions<bool>({{"yes", true, false}, {"Yes", true, false}, {"NO", false, false}, {"1", false, true}},
                          true, [](CReader& R, bool& b) { return R.ReadBool(b); });
+}
+
+TEST_CASE("Number conversions read every short text as the C library does", "[reader]")
+{
+  // Every text of up to five characters over digits, signs, points and
+  // letters, and numbers near the limits of the plain forms the reader reads
+  // without the library: each conversion must answer as the library does.
+  std::vector<std::string> Texts = {"123456.5",     "1234567.5",   "-999999.999",  "999999.9999x",
+                                    "123456789012345678", "1234567890123456789", "-000000000000000000007",
+                                    "0.5",          "00.5",        "0.",           "-0",
+                                    "1.5.3",        "1.5a",        "12x.5",        "+5"};
+  const std::string sAlphabet = "0179-.xa+ ";
+  std::vector<std::string> Level = {""};
+  for (int nLength = 1; nLength <= 5; ++nLength)
+  {
+    std::vector<std::string> Next;
+    for (const std::string& s : Level)
+      for (const char c : sAlphabet)
+        Next.push_back(s + c);
+    Texts.insert(Texts.end(), Next.begin(), Next.end());
+    Level = std::move(Next);
+  }
+
+  for (const std::string& sText : Texts)
+  {
+    INFO("value \"" << sText << "\"");
+    CListLexer Lexer({LexerToken(LEXER_TOKEN_STRING, "zq"), LexerToken(LEXER_TOKEN_EQUALS, "="),
+                      LexerToken(LEXER_TOKEN_NUMBER, sText.c_str())},
+                     false);
+    CReader Reader(&Lexer);
+    REQUIRE(Reader.ReadStatement(true));
+    const LexerToken& Right = Reader.GetRight();
+
+    long long nLibrary = 0;
+    const bool bLibraryInt = std::sscanf(sText.c_str(), "%lli", &nLibrary) == 1;
+    if (!bLibraryInt || (nLibrary >= INT32_MIN && nLibrary <= INT32_MAX))
+    {
+      int32_t n = 77;
+      REQUIRE(Reader.ReadInt(n) == bLibraryInt);
+      if (bLibraryInt)
+        REQUIRE(n == nLibrary);
+    }
+    const bool bLibraryDecimal = std::sscanf(sText.c_str(), "%lld", &nLibrary) == 1;
+    if (!bLibraryDecimal || (nLibrary >= INT16_MIN && nLibrary <= INT16_MAX))
+    {
+      int16_t n = 77;
+      REQUIRE(Reader.ReadInt16(n) == bLibraryDecimal);
+      if (bLibraryDecimal)
+        REQUIRE(n == nLibrary);
+    }
+
+    // Within the range of the type the reader adds nothing to the token's
+    // own conversion.
+    CFixedPoint Token = CFixedPoint::FromRaw(77);
+    const bool bToken = Right.ToFixedPoint(Token);
+    int nWhole = 0;
+    if (!bToken || (std::sscanf(sText.c_str(), "%i", &nWhole) == 1 && nWhole > -2000000 && nWhole < 2000000))
+    {
+      CFixedPoint Read = CFixedPoint::FromRaw(77);
+      REQUIRE(Reader.ReadFixedPoint(Read) == bToken);
+      if (bToken)
+        REQUIRE(Read.GetRaw() == Token.GetRaw());
+    }
+    Reader.ClearErrors();
+  }
+}
+
+namespace
+{
+// Every value conversion of the statement "zq = <value>" that Reader holds:
+// its result, the value, and the errors recorded (message and token).
+std::vector<std::string> ConvertEveryWay(CReader& Reader)
+{
+  std::vector<std::string> Results;
+  const auto Add = [&](const char* pszName, bool bResult, const auto& Value)
+  {
+    std::string sResult = std::string(pszName) + (bResult ? " ok " : " no ") + std::to_string(Value);
+    for (const SReaderError& Error : Reader.GetErrors())
+      sResult += " / " + Error._sMessage.GetStdString() + ": " + Error._sText.GetStdString();
+    Results.push_back(sResult);
+    Reader.ClearErrors();
+  };
+  int8_t n8 = 0;
+  Add("int8", Reader.ReadInt8(n8), n8);
+  int16_t n16 = 0;
+  Add("int16", Reader.ReadInt16(n16), n16);
+  uint16_t nU16 = 0;
+  Add("uint16", Reader.ReadUInt16(nU16), nU16);
+  int32_t n32 = 0;
+  Add("int", Reader.ReadInt(n32), n32);
+  uint32_t nU32 = 0;
+  Add("unsigned", Reader.ReadUnsigned(nU32), nU32);
+  uint64_t nU64 = 0;
+  Add("uint64", Reader.ReadUInt64(nU64), nU64);
+  float f = 0.0f;
+  Add("float", Reader.ReadFloat(f), f);
+  CFixedPoint Fixed;
+  Add("fixed", Reader.ReadFixedPoint(Fixed), Fixed.GetRaw());
+  CPreciseFixedPoint Precise;
+  Add("precise", Reader.ReadPreciseFixedPoint(Precise), Precise.GetRaw());
+  bool b = false;
+  Add("bool", Reader.ReadBool(b), b);
+  CString s;
+  Add("string", Reader.ReadString(s), s.GetLength());
+  Results.push_back(s.GetStdString());
+  return Results;
+}
+} // namespace
+
+TEST_CASE("Numbers of binary records convert as their texts do", "[reader]")
+{
+  // The binary lexer hands its numbers over as numbers, and the reader
+  // converts them without their text: every conversion must give what it
+  // gives for a token of the same type and text.
+  struct SRecord
+  {
+    int nCode;
+    int nBytes;
+    uint64_t nValue;
+  };
+  std::vector<SRecord> Records;
+  for (const int64_t n : {0LL, 1LL, -1LL, 127LL, 128LL, -129LL, 32767LL, 65535LL, -32769LL, 999999LL, 1000000LL,
+                          2147483LL, 2147484LL, -2147483LL, -2147484LL, 2147483647LL, -2147483648LL})
+    Records.push_back({LEXER_TOKEN_NUMBER, 4, static_cast<uint64_t>(n) & 0xFFFFFFFFu});
+  for (const uint64_t n : {0ULL, 1ULL, 2147483647ULL, 2147483648ULL, 4294967295ULL})
+    Records.push_back({LEXER_TOKEN_UNSIGNED, 4, n});
+  for (const int64_t n : {0LL, 1LL, -1LL, 500LL, -500LL, 1500LL, -250LL, -999LL, -1000LL, 999999999LL,
+                          2147483647LL, -2147483648LL})
+    Records.push_back({LEXER_TOKEN_FIXED_POINT, 4, static_cast<uint64_t>(n) & 0xFFFFFFFFu});
+  for (const int64_t n : std::vector<int64_t>{0, 40960, -40960, INT64_MAX, INT64_MIN})
+    Records.push_back({LEXER_TOKEN_LONG_FLOAT, 8, static_cast<uint64_t>(n)});
+  for (const uint64_t n :
+       std::vector<uint64_t>{0, 1, static_cast<uint64_t>(INT64_MAX), static_cast<uint64_t>(INT64_MAX) + 1, UINT64_MAX})
+    Records.push_back({LEXER_TOKEN_UNUM64, 8, n});
+
+  for (const SRecord& Record : Records)
+  {
+    INFO("record " << Record.nCode << " value " << Record.nValue);
+    // zq (a string record), =, the number.
+    std::string sBytes = {15, 0, 2, 0, 'z', 'q', 1, 0, static_cast<char>(Record.nCode & 0xFF),
+                          static_cast<char>(Record.nCode >> 8)};
+    for (int i = 0; i < Record.nBytes; ++i)
+      sBytes += static_cast<char>((Record.nValue >> (8 * i)) & 0xFF);
+    CMemoryFile File(sBytes.data(), static_cast<int32_t>(sBytes.size()), 0, OPEN_READ, false);
+    CBinLexer Lexer(&File, false);
+    CReader Reader(&Lexer);
+    REQUIRE(Reader.ReadStatement(true));
+    REQUIRE(Reader.GetRight().GetNumberKind() != ETokenNumber::None);
+    const std::vector<std::string> FromNumber = ConvertEveryWay(Reader);
+
+    const LexerToken& Number = Reader.GetRight();
+    CListLexer TextLexer({LexerToken(LEXER_TOKEN_STRING, "zq"), LexerToken(LEXER_TOKEN_EQUALS, "="),
+                          LexerToken(Number.GetType(), Number.GetString())},
+                         true);
+    CReader TextReader(&TextLexer);
+    REQUIRE(TextReader.ReadStatement(true));
+    REQUIRE(TextReader.GetRight().GetNumberKind() == ETokenNumber::None);
+    CHECK(ConvertEveryWay(TextReader) == FromNumber);
+  }
 }
 
 TEST_CASE("A binary lexer's precise fixed point is its raw value", "[reader]")

@@ -1,7 +1,11 @@
 #include "eventtarget.h"
 
+#include "eventscope.h"
 #include "graphics/eventtargetnames.h"
+#include "variables.h"
 #include "source/testworld/testworld.h"
+
+#include "support/assert_capture.h"
 
 #include "qor_core/vfs_fixture.h"
 #include "qor_parser/lexer.h"
@@ -158,4 +162,125 @@ TEST_CASE("A chain ends at its step bound: the rest stays one step that no chain
   const CEventTarget Huge(LexerToken(LEXER_TOKEN_STRING, RootChain(100000, "owner").c_str()));
   CHECK(ChainLength(Huge) == MAX_EVENT_TARGET_STEPS + 1);
   CHECK_FALSE(Huge.IsValidChain());
+}
+
+namespace
+{
+// The country tag text, or "state <id>", or "" of a resolved scope, and
+// whether it is valid.
+std::string Describe(const CEventScope& Scope)
+{
+  std::string sText = Scope.IsValid() ? "" : "invalid ";
+  if (Scope.GetStateId() != 0)
+    return sText + "state " + std::to_string(Scope.GetStateId());
+  if (Scope.GetCountryTag().GetLinkIndex() >= 1)
+    return sText + Scope.GetCountryTag().GetTagText().GetStdString();
+  return sText + "nothing";
+}
+
+std::string ResolveText(const std::string& sKey, const CEventScope& Source)
+{
+  CEventTarget Target(KeyToken(sKey));
+  return Describe(Target.Resolve(Source));
+}
+} // namespace
+
+TEST_CASE("A target resolves through keywords, tags, states and chains", "[eventtarget]")
+{
+  CTestWorld World(CTestWorld::WithTestMap());
+  CEventScope Root;
+  Root.SetCountry(World.Tag("ENG"), true);
+  CEventScope Source;
+  Source.SetRoot(&Root);
+  Source.SetPrev(&Root);
+  Source.SetState(2, true); // FRA's capital
+  World.GameState().AccessVariables().Set("target_state", ScopeValueFromStateId(1).GetRaw());
+  struct SCase
+  {
+    const char* pszKey;
+    const char* pszResult;
+  };
+  const SCase Cases[] = {
+      {"owner", "FRA"},
+      {"controller", "FRA"},
+      {"root", "ENG"},
+      {"prev", "ENG"},
+      {"this", "state 2"},
+      {"GER", "GER"},
+      {"3", "state 3"},
+      {"owner.capital_scope", "state 2"},
+      {"root.capital_scope", "state 3"},
+      {"GER.capital_scope.owner", "GER"},
+      {"var:global.target_state", "state 1"},
+      // ITA owns nothing and has no capital.
+      {"ITA.capital_scope", "invalid ITA"},
+      {"overlord", "invalid state 2"},
+      {"faction_leader", "invalid state 2"},
+  };
+  CAssertCapture Capture;
+  for (const SCase& Case : Cases)
+  {
+    INFO(Case.pszKey);
+    CHECK(ResolveText(Case.pszKey, Source) == Case.pszResult);
+  }
+}
+
+TEST_CASE("A resolved scope keeps ROOT, has the source as PREV and its own random sequence", "[eventtarget]")
+{
+  CTestWorld World(CTestWorld::WithTestMap());
+  CEventScope Root;
+  Root.SetCountry(World.Tag("ENG"), true);
+  CEventScope Source;
+  Source.SetRoot(&Root);
+  Source.SetCountry(World.Tag("GER"), true);
+  CEventTarget Chain(KeyToken("FRA.capital_scope"));
+  const CEventScope Resolved = Chain.Resolve(Source);
+  CHECK(Resolved.GetStateId() == 2);
+  CHECK(Resolved.GetRoot() == &Root);
+  CHECK(Resolved.GetPrev() == &Source);
+
+  CEventScope France = CEventTarget(KeyToken("FRA")).Resolve(Source);
+  CEventScope Italy = CEventTarget(KeyToken("ITA")).Resolve(Source);
+  CHECK(France.AccessRandom().Next() != Italy.AccessRandom().Next());
+}
+
+TEST_CASE("A saved target resolves from the scope's store or the game's, and is invalid once the game runs",
+          "[eventtarget]")
+{
+  CTestWorld World(CTestWorld::WithTestMap());
+  CEventScope Source;
+  Source.SetCountry(World.Tag("GER"), true);
+  CEventScope SavedState;
+  SavedState.SetState(3, true);
+  Source.SaveEventTarget(GetEventTargetNameIndex("et_test_saved"), SavedState);
+  CHECK(ResolveText("event_target:et_test_saved", Source) == "state 3");
+  CHECK(ResolveText("event_target:et_test_saved.owner", Source) == "ENG");
+
+  // Before the game starts an unknown target stands for the source's object.
+  CHECK(ResolveText("event_target:et_test_unknown", Source) == "GER");
+  World.GameState().SetGameStarted(true);
+  CAssertCapture Capture;
+  CHECK(ResolveText("event_target:et_test_unknown", Source) == "invalid GER");
+  CHECK(Capture.Count("false && \"Invalid saved event target!\"") == 1);
+}
+
+TEST_CASE("A target's scope kind comes from its last step", "[eventtarget]")
+{
+  CTestWorld World;
+  struct SCase
+  {
+    const char* pszKey;
+    int32_t nScopeType;
+  };
+  const SCase Cases[] = {
+      {"GER", SCOPE_TYPE_COUNTRY},        {"12", SCOPE_TYPE_STATE},           {"capital_scope", SCOPE_TYPE_STATE},
+      {"owner", SCOPE_TYPE_COUNTRY},      {"root", SCOPE_TYPE_NONE},          {"var:x", SCOPE_TYPE_NONE},
+      {"event_target:x", SCOPE_TYPE_NONE}, {"opponent", SCOPE_TYPE_COMBATANT}, {"operation", SCOPE_TYPE_OPERATION},
+      {"character", SCOPE_TYPE_CHARACTER}, {"GER.capital_scope", SCOPE_TYPE_STATE}, {"root.owner", SCOPE_TYPE_COUNTRY},
+  };
+  for (const SCase& Case : Cases)
+  {
+    INFO(Case.pszKey);
+    CHECK(CEventTarget(KeyToken(Case.pszKey)).GetScopeType() == Case.nScopeType);
+  }
 }

@@ -75,3 +75,16 @@ TEST_CASE("A null object is made once and kept, before that the accessor reports
   CHECK(Null.GetType() == EIconEntryType::Path);
   CHECK(Null == "");
 }
+
+TEST_CASE("The null object of an item class with a valid flag is its null item", "[gameitemdatabase]")
+{
+  struct SItem : THasNullObject<SItem>
+  {
+    SItem() {} // no aggregate: the base's constructor is protected
+    int32_t nValue = 3;
+  };
+  CHECK(TNullObject<SItem, SItem>::CreateInstance());
+  CHECK_FALSE(TNullObject<SItem, SItem>::GetInstance().IsValid());
+  CHECK(TNullObject<SItem, SItem>::GetInstance().nValue == 3);
+  CHECK_FALSE(TNullObject<SItem, SItem>::CreateInstance());
+}

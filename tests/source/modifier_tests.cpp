@@ -1,5 +1,10 @@
 #include "modifier.h"
 
+#include "eventscope.h"
+#include "persistent_block.h"
+#include "testlocalisation.h"
+#include "qor_parser/script_roundtrip.h"
+
 #include "karvanelib/localize.h"
 #include "qor_core/log.h"
 #include "qor_localize/qor_localize.h"
@@ -534,8 +539,8 @@ TEST_CASE_METHOD(SRegisteredFixture, "A modifier written under either key of a s
 {
   CModifier Modifier;
   CHECK(Modifier.GetToken() == TokenOf("none"));
-  Modifier.SetValue(GetModifierDefinitionIndex(TokenOf("max_commander_army_group_size")), CFixedPoint::FromRaw(2000));
-  Modifier.SetValue(GetModifierDefinitionIndex(TokenOf("max_army_group_size")), CFixedPoint::FromRaw(3000));
+  Modifier.SetValue(static_cast<ModifierType>(GetModifierDefinitionIndex(TokenOf("max_commander_army_group_size"))), CFixedPoint::FromRaw(2000));
+  Modifier.SetValue(static_cast<ModifierType>(GetModifierDefinitionIndex(TokenOf("max_army_group_size"))), CFixedPoint::FromRaw(3000));
   CHECK(Modifier.GetEntries().GetSize() == 1);
   CHECK(Modifier.GetValue(_MODIFIER_ARMY_LEADER_MAX_ARMY_GROUP_SIZE_) == CFixedPoint::FromRaw(3000));
 
@@ -773,4 +778,153 @@ TEST_CASE_METHOD(SRegisteredFixture, "A modifier's value with its line appended 
   CHECK(GetModifierValueWithTooltip(Modifiers, _MODIFIER_AIR_EQUIPMENT_UPGRADE_XP_COST_, nullptr).GetRaw() == 0);
   CHECK(sTooltip.GetStdString() == "BeforeUpgrade cost: \x11R+25%\x11!\n");
   LocalizeDestroyTables();
+}
+
+namespace
+{
+using NPersistentBlock::Mentions;
+using NPersistentBlock::ReadBlock;
+using NPersistentBlock::WriteBlock;
+using NScriptRoundTrip::EForm;
+
+std::vector<std::pair<int32_t, int32_t>> EntriesOf(const CModifier& Modifier)
+{
+  std::vector<std::pair<int32_t, int32_t>> Result;
+  for (const CModifier::SEntry& Entry : Modifier.GetEntries())
+    Result.emplace_back(Entry._Type, Entry._Value.GetRaw());
+  return Result;
+}
+
+using SEntries = std::vector<std::pair<int32_t, int32_t>>;
+
+std::string TextBlock(const std::string& sInside)
+{
+  return "test_block = { " + sInside + " }";
+}
+} // namespace
+
+TEST_CASE_METHOD(SRegisteredFixture, "A modifier block is read from script into values, children and keys",
+                 "[modifier][script]")
+{
+  NPersistentBlock::TestKey();
+  CModifier Modifier;
+  const auto Reports =
+      ReadBlock(EForm::Text,
+                TextBlock("stability_factor = 0.1 political_power_gain = -0.25 name = \"MY_IDEA\" data = 2 "
+                          "custom_modifier_tooltip = MY_KEY custom_modifier_tooltip = MY_KEY "
+                          "hidden_modifier = { political_power_cost = 1.5 } "
+                          "added_modifier = { name = CHILD stability_factor = 0.05 }"),
+                Modifier);
+  CHECK(Reports.empty());
+  CHECK(EntriesOf(Modifier) == SEntries{{_MODIFIER_POLITICAL_POWER_GAIN_, -250},
+                                        {_MODIFIER_POLITICAL_POWER_COST_, 1500},
+                                        {_MODIFIER_STABILITY_FACTOR_, 100}});
+  CHECK(Modifier.GetName() == "MY_IDEA");
+  CHECK(Modifier.GetChildDepth() == 2);
+  CHECK(Modifier.GetCustomTooltips().GetSize() == 1);
+  CHECK(Modifier.GetCustomTooltips().Contains("MY_KEY"));
+  CHECK(Modifier.GetHiddenTypes().GetSize() == 1);
+  CHECK(Modifier.GetHiddenTypes().Contains(_MODIFIER_POLITICAL_POWER_COST_));
+  REQUIRE(Modifier.GetAdded().GetSize() == 1);
+  CHECK(Modifier.GetAdded()[0]->GetName() == "CHILD");
+  CHECK(EntriesOf(*Modifier.GetAdded()[0]) == SEntries{{_MODIFIER_STABILITY_FACTOR_, 50}});
+}
+
+TEST_CASE_METHOD(SRegisteredFixture, "Malformed modifier blocks are reported and never read as the enclosing block",
+                 "[modifier][script]")
+{
+  NPersistentBlock::TestKey();
+  struct SCase
+  {
+    const char* pszInside;
+    const char* pszReport; // in the reader's report
+    SEntries Expected;
+  };
+  const std::vector<SCase> Cases = {
+      {"stability_factor = 0.1 stability_factor = 0.3", "stability_factor specified multiple time, last value will be used",
+       {{_MODIFIER_STABILITY_FACTOR_, 300}}},
+      {"army = 5 stability_factor = 0.1", "Unknown modifier", {{_MODIFIER_STABILITY_FACTOR_, 100}}},
+      {"none = 5", "Unknown modifier", {}},
+      {"hidden_modifier = 3 stability_factor = 0.1", "Expected hidden_modifier to be followed by a block",
+       {{_MODIFIER_STABILITY_FACTOR_, 100}}},
+      {"hidden_modifier = { army = 1 } stability_factor = 0.1", "Unknown modifier", {{_MODIFIER_STABILITY_FACTOR_, 100}}},
+      {"stability_factor = { political_power_gain = 9 } political_power_cost = 1", "Malformed token",
+       {{_MODIFIER_POLITICAL_POWER_COST_, 1000}}},
+      {"stability_factor = many", "Malformed token", {{_MODIFIER_STABILITY_FACTOR_, 0}}},
+      {"added_modifier = 4 stability_factor = 0.1", "Expected opening brace", {{_MODIFIER_STABILITY_FACTOR_, 100}}},
+      {"data = { 1 } stability_factor = 0.1", "Malformed token", {{_MODIFIER_STABILITY_FACTOR_, 100}}},
+  };
+  for (const SCase& Case : Cases)
+  {
+    INFO(Case.pszInside);
+    CModifier Modifier;
+    const auto Reports = ReadBlock(EForm::Text, TextBlock(Case.pszInside) + " political_power_gain = 7", Modifier);
+    CHECK(Mentions(Reports, Case.pszReport));
+    CHECK(EntriesOf(Modifier) == Case.Expected);
+    CHECK(Modifier.GetHiddenTypes().GetSize() == 0);
+  }
+}
+
+TEST_CASE_METHOD(SRegisteredFixture, "A modifier writes its depth, name, values and children and reads them back",
+                 "[modifier][script]")
+{
+  CModifier Child;
+  Child.SetName("CHILD");
+  Child.SetValue(_MODIFIER_STABILITY_FACTOR_, CFixedPoint::FromRaw(50));
+  CModifier Modifier(0, 0xFFFFFFFFu);
+  Modifier.SetName("MY_IDEA");
+  Modifier.SetValue(_MODIFIER_POLITICAL_POWER_GAIN_, CFixedPoint::FromRaw(-250));
+  Modifier.SetValue(_MODIFIER_POLITICAL_POWER_COST_, CFixedPoint::FromRaw(1500));
+  Modifier.AddHiddenType(_MODIFIER_POLITICAL_POWER_COST_);
+  Modifier.AddCustomTooltip("MY_KEY");
+  Modifier.AppendChild(Modifier.CloneChild(Child, 0, 1000, 1000));
+
+  const std::string sText = WriteBlock(EForm::Text, Modifier);
+  CHECK(sText == "test_block={\n\tdata=0\n\tname=\"MY_IDEA\"\n\tpolitical_power_gain=-0.250\n"
+                 "\tpolitical_power_cost=1.500\n\tadded_modifier={\n\t\tdata=0\n\t\tname=\"CHILD\"\n"
+                 "\t\tstability_factor=0.050\n\t}\n}\n");
+
+  for (const EForm eForm : {EForm::Text, EForm::Binary})
+  {
+    INFO(NScriptRoundTrip::FormName(eForm));
+    CModifier Copy;
+    CHECK(ReadBlock(eForm, WriteBlock(eForm, Modifier), Copy).empty());
+    CHECK(EntriesOf(Copy) == EntriesOf(Modifier));
+    CHECK(Copy.GetName() == "MY_IDEA");
+    CHECK(Copy.GetChildDepth() == 0);
+    // Hidden types and custom keys are not part of the written form.
+    CHECK(Copy.GetHiddenTypes().GetSize() == 0);
+    CHECK(Copy.GetCustomTooltips().GetSize() == 0);
+    REQUIRE(Copy.GetAdded().GetSize() == 1);
+    CHECK(EntriesOf(*Copy.GetAdded()[0]) == EntriesOf(Child));
+  }
+
+  SECTION("depth 1 and an empty name write no line of their own")
+  {
+    CModifier Plain;
+    Plain.SetValue(_MODIFIER_STABILITY_FACTOR_, CFixedPoint::FromRaw(100));
+    CHECK(WriteBlock(EForm::Text, Plain) == "test_block={\n\tstability_factor=0.100\n}\n");
+  }
+  SECTION("a checksum writer leaves the name out")
+  {
+    const std::string sChecksum = NScriptRoundTrip::WriteScript(EForm::Text, [&](CWriter& Writer) {
+      Writer.SetChecksumWriter(true);
+      Modifier.WriteMembers(Writer);
+    });
+    CHECK(sChecksum.find("MY_IDEA") == std::string::npos);
+    CHECK(sChecksum.find("political_power_gain") != std::string::npos);
+  }
+}
+
+TEST_CASE_METHOD(SRegisteredFixture, "A modifier's tooltip in a scope is its block's tooltip expanded there",
+                 "[modifier]")
+{
+  CTestLocalisation Tables({{"MODIFIER_POLITICAL_POWER_GAIN", "Political power"}});
+  CModifier Modifier;
+  Modifier.SetValue(_MODIFIER_POLITICAL_POWER_GAIN_, CFixedPoint::FromRaw(250));
+  Modifier.AddCustomTooltip("MY_KEY");
+  const CEventScope Scope;
+  // LocalizeInScope leaves texts without scope commands as they are.
+  CHECK(Modifier.BuildTooltipInScope(Scope, 2, 0, nullptr, -1, 0, 1000, nullptr, false, 0).GetStdString() ==
+        "Political power: \x11G+0.25\x11!\nMY_KEY");
 }

@@ -6,6 +6,8 @@
 #include "qor_console/console/developerconsole.h"
 #include "qor_parser/script_fixture.h"
 #include "support/assert_capture.h"
+#include "support/define_override.h"
+#include "defines_game.h"
 
 #include "triggertestsupport.h"
 
@@ -22,6 +24,8 @@ using NScriptTest::SLogRecorder;
 TEST_CASE("log writes its localised text and never changes the block's result", "[logscripttrigger]")
 {
   SLocalisation Localisation({{"LOG_KEY", "Checked"}, {"LOG_INDIRECT", "LOG_KEY"}});
+  // Texts are expanded in the scope (at depth 0 they are only logged).
+  const CDefineOverride<int32_t> Depth(NDefines::NGame::MAX_SCRIPTED_LOC_RECURSION, 4);
   struct SCase
   {
     const char* pszMembers;
@@ -59,6 +63,7 @@ TEST_CASE("In debug mode log also writes to the shown developer console and flus
           "[logscripttrigger]")
 {
   SLocalisation Localisation({});
+  const CDefineOverride<int32_t> Depth(NDefines::NGame::MAX_SCRIPTED_LOC_RECURSION, 4);
   CAndTrigger Root;
   ReadBlock(Root, "log = \"to the console\"");
   g_bDebugMode = true;
