@@ -12,6 +12,7 @@
 #include "gamestate.h"
 #include "intel/countryintel.h"
 #include "politics/decisionstatus.h"
+#include "production/productionstatus.h"
 #include "supply/countrytrade.h"
 #include "technology/countrytechnology.h"
 #include "variables.h"
@@ -22,7 +23,8 @@
 
 CCountry::CCountry(CCountryTag Tag, const CString& sTagText)
     : _Tag(Tag), _TagText(sTagText), _pDiplomacyStatus(new CDiplomacyStatus(*this)),
-      _pTechnology(new CCountryTechnology(*this)), _pCountryCharacters(new CCountryCharacters()),
+      _pTechnology(new CCountryTechnology(*this)), _pProductionStatus(new CProductionStatus(*this)),
+      _pCountryCharacters(new CCountryCharacters()),
       _pVariables(new CVariables(&CountryDynamicVariables())), _pManpower(new CCountryManpower(Tag)),
       _pDecisionStatus(new CDecisionStatus(*this)), _pIntel(new CCountryIntel(*this))
 {

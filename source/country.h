@@ -520,9 +520,11 @@ public:
   CCountryAI* GetAI() { return _pAI.GetRaw(); }
   // The decision status, made with the country.
   CDecisionStatus* GetDecisionStatus() const { return _pDecisionStatus.GetRaw(); }
+  // The production status (its designs and modules so far), made with the
+  // country.
+  CProductionStatus* GetProductionStatus() const { return _pProductionStatus.GetRaw(); }
   // The status objects of subsystems still to come: null until each
   // subsystem makes its object with the country (the country then owns it).
-  CProductionStatus* GetProductionStatus() const { return _pProductionStatus; }
   CDeploymentStatus* GetDeploymentStatus() const { return _pDeploymentStatus; }
   CPoliticalStatus* GetPoliticalStatus() const { return _pPoliticalStatus; }
   CLogisticsStatus* GetLogisticsStatus() const { return _pLogisticsStatus; }
@@ -725,8 +727,8 @@ private:
   TScopedPtr<CCountryAI> _pAI;
   TScopedPtr<CCountryTechnology> _pTechnology;
   CQorArray<CReferencedDivisionTemplate*> _DivisionTemplates;
+  TScopedPtr<CProductionStatus> _pProductionStatus;
   // Not made yet (see the accessors); never deleted while they stay null.
-  CProductionStatus* _pProductionStatus = nullptr;
   CDeploymentStatus* _pDeploymentStatus = nullptr;
   CPoliticalStatus* _pPoliticalStatus = nullptr;
   CLogisticsStatus* _pLogisticsStatus = nullptr;

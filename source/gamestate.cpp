@@ -54,6 +54,7 @@ CGameState::~CGameState()
   _ReferencedDivisionTemplates.DeleteAll();
   _SunkConvoys.DeleteAll();
   _NavalCombatResults.DeleteAll();
+  DestroyEquipmentVariants();
   ClearPendingEvents();
   DestroyMap();
   _Countries.DeleteAll();

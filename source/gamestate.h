@@ -222,6 +222,8 @@ class CCountryTrade;
 class CDifficultySettingItem;
 class CFile;
 class CEvent;
+class CEquipmentType;
+class CEquipmentVariant;
 class CFaction;
 class CModifier;
 class CNavalCombatResults;
@@ -632,6 +634,33 @@ public:
   void AddPlayerUnit(CUnit* pUnit);
   // Removes the first occurrence; the order of the rest is kept.
   void RemovePlayerUnit(CUnit* pUnit);
+
+  // Equipment designs (gamestatevariants.cpp): every design of every
+  // country, owned here, in registration order.
+  // The type's default design for the owner, registered.
+  CEquipmentVariant* CreateEquipmentVariant(const CEquipmentType& Type, CCountryTag Owner);
+  // Takes the variant over: it gets the owner as creator, its values
+  // recomputed, the flags; it joins the owner's designs and, unless
+  // bAutoUpgraded, every design of the owner is checked against it for the
+  // upgrade hint; unless bNotNew it is new to a human owner once the game has
+  // started.
+  CEquipmentVariant* RegisterEquipmentVariant(CEquipmentVariant* pVariant, CCountryTag Owner, bool bAutoUpgraded,
+                                              bool bHighlight, bool bNotNew);
+  // The first registered design of the type and owner (same link or same
+  // country) of the version, or of the name.
+  CEquipmentVariant* FindEquipmentVariant(const CEquipmentType& Type, CCountryTag Owner, uint8_t nVersion) const;
+  CEquipmentVariant* FindEquipmentVariant(const CEquipmentType& Type, CCountryTag Owner, const CString& sName) const;
+  const CQorArray<CEquipmentVariant*>& GetEquipmentVariants() const { return _EquipmentVariants; }
+  // Destroys every design and starts the id numbers at 1 again.
+  void DestroyEquipmentVariants();
+  // The save's "equipments" block: every design under its type's key, in
+  // registration order (a parent always before the designs derived from it).
+  // Reading makes a design per statement and registers it with its creator;
+  // a key that names no type is reported and skipped. The counter of design
+  // numbers is the save's "equipment_variant_index"
+  // (Get/SetNextEquipmentVariantNumber).
+  void WriteEquipmentVariants(CWriter& Writer);
+  void ReadEquipmentVariants(CReader& Reader);
   // Keeps, in order, the units of other kinds (selectable.h).
   void RemovePlayerUnitsOf(int32_t nKind);
 
@@ -953,6 +982,7 @@ private:
   CQorRobinHoodTable<int32_t, CQorArray<CNavalCombatResults*>> _NavalCombatResultsByKey; // by province
   CQorArray<CID> _UnitLeaders;                                      // entry 0 the null id
   CQorArray<CUnit*> _PlayerUnits;
+  CQorArray<CEquipmentVariant*> _EquipmentVariants;                // owned
   int32_t _nLandCombatId = 0;
   int32_t _nNavyId = 0;
   TScopedPtr<CVariables> _pVariables;

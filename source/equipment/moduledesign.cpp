@@ -24,6 +24,16 @@ void SModuleDesign::SetModule(int32_t nSlot, const CEquipmentModule* pModule)
   _Modules.Insert(static_cast<int32_t>(pFound - _Modules.GetIterStart()), SSlotModule{nSlot, pModule});
 }
 
+bool SModuleDesign::RemoveModule(int32_t nSlot)
+{
+  SSlotModule* pFound = LowerBound(_Modules.GetIterStart(), _Modules.GetIterEnd(), nSlot, SSlotLess());
+  if (pFound == _Modules.GetIterEnd() || pFound->_nSlot != nSlot)
+    return false;
+  const int32_t nIndex = static_cast<int32_t>(pFound - _Modules.GetIterStart());
+  _Modules.RemoveRange(nIndex, nIndex + 1);
+  return true;
+}
+
 const CEquipmentModule* SModuleDesign::FindModuleInSlot(int32_t nSlot) const
 {
   const SSlotModule* pFound = SortedFind(_Modules, nSlot, SSlotLess());

@@ -29,6 +29,8 @@ struct SModuleDesign
 
   // The slot's pair gets the module (inserted in slot order when new).
   void SetModule(int32_t nSlot, const CEquipmentModule* pModule);
+  // Drops the slot's pair; false when there is none.
+  bool RemoveModule(int32_t nSlot);
   // The module in the slot; null for an empty slot.
   const CEquipmentModule* FindModuleInSlot(int32_t nSlot) const;
 
