@@ -4,6 +4,8 @@
 #include "characters/country_characters.h"
 #include "countrymanpower.h"
 #include "defines_game.h"
+#include "dynamicmodifiercontainer.h"
+#include "rule.h"
 #include "defines_military.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
@@ -26,8 +28,10 @@ CCountry::CCountry(CCountryTag Tag, const CString& sTagText)
       _pTechnology(new CCountryTechnology(*this)), _pProductionStatus(new CProductionStatus(*this)),
       _pCountryCharacters(new CCountryCharacters()),
       _pVariables(new CVariables(&CountryDynamicVariables())), _pManpower(new CCountryManpower(Tag)),
+      _pRules(new CRule()), _pExtraRules(new CRule()), _pDynamicModifiers(new CDynamicModifierContainer()),
       _pDecisionStatus(new CDecisionStatus(*this)), _pIntel(new CCountryIntel(*this))
 {
+  _pDynamicModifiers->SetOwnerCountry(this);
   Reset();
 }
 

@@ -93,6 +93,8 @@ class CCountryIntel;
 class CCountryTrade;
 class CCountryManpower;
 class CDiplomacyStatus;
+class CDynamicModifierContainer;
+class CRule;
 class CDiplomaticAction;
 class CGameState;
 class CIdeology;
@@ -468,10 +470,47 @@ public:
   // Deletes every incoming action with its action.
   void ClearIncomingDiplomaticActions();
 
-  // Stability, war support, scores ------------------------------------------------------
+  // Stability, war support, scores (countrystability.cpp) ---------------------
+  //
+  // Both moods are fractions (1.0 = raw 1000). The stored bases drift once a
+  // week and are changed by script; the current values are computed on
+  // demand: the base plus the war, popularity, tension, war-event and
+  // propaganda terms and the "stability_factor" ("war_support_factor")
+  // modifier, clamped to [NCountry::MIN_STABILITY, MAX_STABILITY]
+  // ([MIN_WAR_SUPPORT, MAX_WAR_SUPPORT]). With a tooltip the computation
+  // also writes its explanation, one localised line per term, under a
+  // "HEADER" line; asking for one never changes the value.
+  //
+  // The war-event accumulators (bombing, losses, convoys raided, and
+  // propaganda for both moods) are kept in [their impact define, 0]: the
+  // weekly step adds their weekly change and clamps them.
 
-  CFixedPoint GetStability() const { return _Stability; }
-  CFixedPoint GetWarSupport() const { return _WarSupport; }
+  CFixedPoint GetBaseStability() const { return _Stability; }
+  CFixedPoint GetBaseWarSupport() const { return _WarSupport; }
+  CFixedPoint GetStability(CString* pTooltip = nullptr) const;
+  CFixedPoint GetWarSupport(CString* pTooltip = nullptr) const;
+  // The change the next weekly step applies to the base: (gain define +
+  // weekly modifier) x (1 + weekly factor modifier).
+  CFixedPoint GetWeeklyStabilityChange(CString* pTooltip = nullptr) const;
+  CFixedPoint GetWeeklyWarSupportChange(CString* pTooltip = nullptr) const;
+  // max(events x scale / 1000, floor define) + decay define + modifier.
+  CPreciseFixedPoint GetWeeklyBombingWarSupportChange() const;
+  CPreciseFixedPoint GetWeeklyHeroesKilledWarSupportChange() const;
+  CPreciseFixedPoint GetWeeklyConvoysRaidedWarSupportChange() const;
+  // Store (add to) the base, clamped to its defines at once.
+  void SetStability(CFixedPoint Value);
+  void SetWarSupport(CFixedPoint Value);
+  void AddStability(CFixedPoint Delta);
+  void AddWarSupport(CFixedPoint Delta);
+  // The weekly stability step (propaganda, then the base), then
+  // UpdateWarSupportWeekly; part of UpdateWeekly.
+  void UpdateStabilityWeekly();
+  void UpdateWarSupportWeekly();
+  // Offensive and defensive war: the country is at war (IsAtWar(1)) and
+  // holds such a war relation.
+  bool IsInOffensiveWar() const;
+  bool IsInDefensiveWar() const;
+
   int32_t GetMilitaryScore() const { return _nScoreArmy + _nScoreNavy + _nScoreAir; }
   int32_t GetArmyScore() const { return _nScoreArmy; }
   int32_t GetNavyScore() const { return _nScoreNavy; }
@@ -479,6 +518,47 @@ public:
   CFixedPoint GetBombingWarSupportImpact() const { return _WarSupportFromBombing.ToFixedPoint(); }
   CFixedPoint GetHeroesKilledWarSupportImpact() const { return _WarSupportFromHeroesKilled.ToFixedPoint(); }
   CFixedPoint GetConvoysRaidedWarSupportImpact() const { return _WarSupportFromConvoysRaided.ToFixedPoint(); }
+  CFixedPoint GetPropagandaWarSupportImpact() const { return _WarSupportFromPropaganda.ToFixedPoint(); }
+  CFixedPoint GetPropagandaStabilityImpact() const { return _StabilityFromPropaganda.ToFixedPoint(); }
+
+  // Modifier and rule rebuild (countrymodifiers.cpp) ------------------------------
+  //
+  // CalculateModifiers rebuilds _Modifiers from scratch: it is cleared and
+  // every source is added again, in this order (each addition is recorded
+  // as a child of the block, so the tooltips list the sources):
+  //    political status, difficulty settings, balances of power, advisors,
+  //    active decisions, completed timed and targeted decisions, completed
+  //    missions, operations, attache sender, consumer goods shortfall,
+  //    national focus (_BaseModifier), faction, autonomy, buildings of the
+  //    controlled states and of the country, technologies, intelligence
+  //    agency, pride of the fleet, at war / at peace, pride of the fleet
+  //    lost, difficulty level, abilities, hosted exiles, dynamic modifiers,
+  //    stability (scaled), war support (scaled, and at war).
+  // Sources whose subsystems are not there yet add nothing. The stability
+  // and war-support entries are scaled by |value - default| / default; a
+  // default define of 0 scales them by 0.
+  //
+  // RecalculateRules rebuilds _Rules: ruling party's ideology and party,
+  // faction, autonomy, ideas, balances of power, then _ExtraRules.
+  void CalculateModifiers();
+  void RecalculateRules();
+  // Merges Rules into _ExtraRules (CRule::AddRule: Rules must outlive the
+  // country's next reset), then RecalculateRules.
+  void AddScriptedRules(const CRule& Rules);
+  const CRule& GetRules() const;
+  const CRule& GetExtraRules() const;
+  // Adds a copy of the static modifier with every value x nFactor / 1000
+  // (64-bit, truncated toward zero), without its children, to Target.
+  static void AddScaledStaticModifier(CModifier& Target, int32_t nFactor, const CModifier& Static);
+  // The value in _Modifiers, plus the same value of the relation modifier
+  // toward Target when Target is another valid country (relation modifiers
+  // join with the relations code: until then nothing is added).
+  CFixedPoint GetModifierValueAgainst(ModifierType Type, CCountryTag Target) const;
+  bool HasPrideOfTheFleetLostModifier() const { return _bPrideOfTheFleetLostModifier; }
+  void SetPrideOfTheFleetLostDate(const CGameDate& Date) { _PrideOfTheFleetLostDate = Date; }
+  // Scripted dynamic modifiers, applied by CalculateModifiers.
+  const CDynamicModifierContainer& GetDynamicModifiers() const;
+  CDynamicModifierContainer& AccessDynamicModifiers();
 
   // Modifiers: the calculated one, and the base the calculation starts from,
   // whose name is the text of the focus picked last.
@@ -623,6 +703,33 @@ private:
   void RebuildNeighbourSet(const CQorArray<int32_t>& Ids, CCountryTag (*pTag)(const CProvince&),
                            CQorArray<uint8_t>& IsNeighbour, CQorArray<CCountryTag>& Tags,
                            const char* pszSizeCheck) const;
+  // Terms of the moods (countrystability.cpp).
+  void AddStabilityWarTerm(CFixedPoint& Value, CString* pBody) const;
+  void AddStabilityPopularityTerm(CFixedPoint& Value, CString* pBody) const;
+  void AddWarSupportWarTerms(CFixedPoint& Value, CString* pBody) const;
+  void AddWarSupportTensionTerm(CFixedPoint& Value, CString* pBody) const;
+  void AddWarSupportInterceptionTerm(CFixedPoint& Value, CString* pBody) const;
+  CPreciseFixedPoint GetWeeklyWarEventChange(int32_t nCounter, CPreciseFixedPoint Scale, CPreciseFixedPoint Floor,
+                                             CPreciseFixedPoint Decay, ModifierType Type) const;
+  // Seams of subsystems still to come, named after their owners'
+  // operations; each gives what an absent owner gives.
+  // CLoopHistory::Sum of a war-event counter over the kept periods: 0.
+  int32_t SumWarEventHistory(int32_t nCounter) const;
+  // The strategic operative's weekly propaganda changes: 0 without entry.
+  CPreciseFixedPoint GetStrategicOperativeWeeklyStabilityChange() const;
+  CPreciseFixedPoint GetStrategicOperativeWeeklyWarSupportChange() const;
+  // The ruling party's popularity in percent (political status): 0.
+  CFixedPoint GetRulingPartyPopularity() const;
+  // Steps of CalculateModifiers (countrymodifiers.cpp).
+  void AddDecisionModifiers();
+  void AddFocusModifier();
+  void AddWarPeaceModifier();
+  void AddPrideOfTheFleetLostModifier();
+  void AddDifficultyLevelModifier();
+  void AddStabilityModifier();
+  void AddWarSupportModifiers();
+  // Adds the static modifier of a well-known slot (nothing while unset).
+  void AddStaticModifierSlot(int32_t nSlot);
   // Stores the slot count, reporting and flooring a negative one.
   void StoreResearchSlots(int64_t nSlots);
 
@@ -739,6 +846,9 @@ private:
   TScopedPtr<CCountryCharacters> _pCountryCharacters;
   TScopedPtr<CVariables> _pVariables;
   TScopedPtr<CCountryManpower> _pManpower;
+  TScopedPtr<CRule> _pRules;
+  TScopedPtr<CRule> _pExtraRules;
+  TScopedPtr<CDynamicModifierContainer> _pDynamicModifiers;
   TScopedPtr<CDecisionStatus> _pDecisionStatus;
   TScopedPtr<CCountryIntel> _pIntel;
   TScopedPtr<CCountryTrade> _pTrade;

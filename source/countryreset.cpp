@@ -4,6 +4,8 @@
 #include "ai/countryai.h"
 #include "countrymanpower.h"
 #include "defines_game.h"
+#include "dynamicmodifiercontainer.h"
+#include "rule.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/incomingdiplomaticaction.h"
 #include "gamestate.h"
@@ -87,6 +89,9 @@ void CCountry::ResetValues()
   _nScoreArmy = _nScoreNavy = _nScoreAir = 0;
   _nPendingRecalculation = 0;
   *_pManpower = CCountryManpower(_Tag);
+  _pRules->Reset();
+  _pExtraRules->Reset();
+  _pDynamicModifiers->Clear();
   _Modifiers.Clear();
   // The base takes the values of the static modifiers' country entry, which
   // join with the static modifiers; its name, the current focus name, stays.

@@ -2,6 +2,7 @@
 
 #include "ai/countryai.h"
 #include "ai/strategicai.h"
+#include "countrymanpower.h"
 #include "politics/decisionstatus.h"
 
 // What these steps still lack joins them with the sub-objects that do the
@@ -10,10 +11,10 @@
 // the area lists, terrain and manpower caches; in the serial hourly steps
 // the theatres, unit leaders, decisions' daily pass, delayed events, units,
 // recalculations and career statistics; in the daily steps radar, operations
-// and cryptology, occupation, relations, event selection, rules, the daily
+// and cryptology, occupation, relations, event selection, the daily
 // sub-object steps and statistics; in the weekly, monthly and yearly steps
-// diplomacy, stability, manpower, statistics and production. Each step here
-// already runs at its place in the tick.
+// diplomacy, statistics and production. Each step here already runs at its
+// place in the tick.
 
 void CCountry::UpdateHourlyParallel(int32_t /*nRandomSeed*/)
 {
@@ -42,9 +43,9 @@ void CCountry::DailyDecryptionStep() {}
 
 void CCountry::UpdateOccupationDaily() {}
 
-void CCountry::UpdateDailyParallel(int32_t /*nRandomSeed*/) {}
+void CCountry::UpdateDailyParallel(int32_t /*nRandomSeed*/) { RecalculateRules(); }
 
-void CCountry::UpdateDaily() {}
+void CCountry::UpdateDaily() { _pManpower->DailyUpdate(); }
 
 void CCountry::UpdatePostDailyParallel()
 {
@@ -57,9 +58,13 @@ void CCountry::UpdatePostDailyParallel()
     pStrategy->UpdateStrategy();
 }
 
-void CCountry::UpdateWeekly() {}
+void CCountry::UpdateWeekly()
+{
+  UpdateStabilityWeekly();
+  _pManpower->WeeklyUpdate();
+}
 
-void CCountry::UpdateMonthly() {}
+void CCountry::UpdateMonthly() { _pManpower->ApplyMonthlyPopulationGrowth(); }
 
 void CCountry::UpdateYearly() {}
 

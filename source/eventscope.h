@@ -67,6 +67,7 @@ class CAce;
 class CArmy;
 class CCharacter;
 class CCombatant;
+class CIdeology;
 class COperationInstance;
 class CReader;
 class CStrategicRegion;
@@ -96,6 +97,17 @@ enum EScopeType : int32_t
 // Character, Combatant, Ace, StrategicRegion, Operation, Unit; "None" for 0,
 // "Unknown" for a mask of no known bit.
 CString GetScopeTypeNames(int32_t nMask);
+
+// The post-load validation of script objects (eventscopescript.cpp):
+// the queued database scoped variables (PostValidateScopedVariables), then
+// every listed trigger (CTriggerDataBase::ValidateAll), then every listed
+// effect (CEffectDataBase::ValidateAll). Run once all script is loaded, and
+// again after script is read outside the regular loading (country history,
+// console commands that run script, script built in memory), for the objects
+// made since the last run. Before the first run it offers the value
+// triggers' keywords to script as built-in variables
+// (CTriggerDataBase::RegisterGameVariables).
+void ValidateScriptObjects();
 
 class CEventScope : public CPersistent
 {
@@ -185,6 +197,9 @@ public:
   // The country, or, without one, the owner of the state (the empty tag for
   // neither, or for a state id the game state has no state for).
   CCountryTag GetCountryTagOrStateOwner() const;
+  // The ideology of the party that governs the scope's country; null
+  // without a country or while its politics have no ruling party.
+  const CIdeology* GetGovernmentIdeology() const;
   CCountryTag GetFromCountryTagOrStateOwner() const;
   CCountryTag GetPrevCountryTagOrStateOwner() const;
   // ROOT's country; else, when ROOT holds no state, this scope's own

@@ -54,7 +54,7 @@ void AddOwnerManpower(const CUnit& Unit, int64_t nAmount)
 {
   CCountry* pOwner = Unit.GetOwner().IsValid() ? Unit.GetOwner().AccessCountry() : nullptr;
   if (pOwner != nullptr)
-    pOwner->AccessManpower().AddManpower(nAmount, 0);
+    pOwner->AccessManpower().AddManpower(static_cast<int32_t>(nAmount), true, false);
 }
 } // namespace
 
@@ -101,7 +101,7 @@ void CGameState::ReturnUnitResources(CUnit& Unit)
       Factor = Keep * NDefines::NMilitary::NAVAL_TRANSFER_DISBAND_MANPOWER_FACTOR;
     else if (!Unit.IsConnectedToCapital())
       Factor = Keep * NDefines::NMilitary::ENCIRCLED_DISBAND_MANPOWER_FACTOR;
-    Unit.AccessManpowerValues().Return(Factor, 0);
+    Unit.AccessManpowerValues().Return(Factor, CCountryManpower::MANPOWER_TO_RESERVE);
   }
   else if (Unit.IsTaskForce())
   {

@@ -73,6 +73,20 @@ private:
 class CStaticModifierDatabase
 {
 public:
+  // Well-known slots of the country's modifier calculation.
+  static constexpr int32_t SLOT_CONSUMER_GOODS_SHORTFALL = 14;
+  static constexpr int32_t SLOT_HIGH_STABILITY = 15;
+  static constexpr int32_t SLOT_LOW_STABILITY = 16;
+  static constexpr int32_t SLOT_HIGH_WAR_SUPPORT = 17;
+  static constexpr int32_t SLOT_LOW_WAR_SUPPORT = 18;
+  static constexpr int32_t SLOT_WAR_SUPPORT_AT_WAR = 19;
+  static constexpr int32_t SLOT_ATTACHE_SENDER = 20;
+  static constexpr int32_t SLOT_FOCUS_COST = 21;
+  static constexpr int32_t SLOT_PRIDE_OF_THE_FLEET = 25;
+  static constexpr int32_t SLOT_PRIDE_OF_THE_FLEET_LOST = 26;
+  static constexpr int32_t SLOT_AT_PEACE = 48;
+  static constexpr int32_t SLOT_AT_WAR = 49;
+
   static constexpr int32_t BUCKET_COUNT = 511;
   static constexpr int32_t NUM_SLOTS = 50;
 

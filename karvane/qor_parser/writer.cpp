@@ -699,6 +699,14 @@ void CWriter::WriteNamedInt(const CString& sKey, int32_t nValue)
   PutLineBreak();
 }
 
+void CWriter::WriteNamedString(const CString& sKey, const CString& sValue, bool bRaw)
+{
+  CFlushScope Scope(*this);
+  PutIndent();
+  PutTextKey(sKey.c_str(), sKey.GetLength());
+  PutQuotedString(sValue.c_str(), sValue.GetLength(), false, bRaw);
+}
+
 void CWriter::WriteNamedFixedPoint(const CString& sKey, CFixedPoint Value)
 {
   CFlushScope Scope(*this);

@@ -130,6 +130,8 @@ public:
   // A null object reports "PersistentObject != nullptr" and writes nothing.
   void WriteNamedObject(const CString& sKey, CPersistent* pObject);
   void WriteNamedInt(const CString& sKey, int32_t nValue);
+  // The value as WriteQuotedString writes it (unquoted with bRaw).
+  void WriteNamedString(const CString& sKey, const CString& sValue, bool bRaw);
   void WriteNamedFixedPoint(const CString& sKey, CFixedPoint Value);
   void WriteNamedFixedPoint(const char* pszKey, CFixedPoint Value);
 

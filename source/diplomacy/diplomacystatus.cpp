@@ -1,10 +1,13 @@
 #include "diplomacy/diplomacystatus.h"
 
 #include "country.h"
+#include "defines_game.h"
 #include "diplomacy/faction.h"
 #include "gamestate.h"
 
 #include "qor_core/assert.h"
+
+#include <algorithm>
 
 CDiplomacyStatus::CDiplomacyStatus(CCountry& Country) : _pCountry(&Country) {}
 
@@ -33,7 +36,11 @@ void CDiplomacyStatus::ClearExileLinks()
   _HostedExiles.Clear();
 }
 
-void CDiplomacyStatus::Clear() { ClearExileLinks(); }
+void CDiplomacyStatus::Clear()
+{
+  ClearExileLinks();
+  _Legitimacy = CFixedPoint();
+}
 
 void CDiplomacyStatus::LeaveHost()
 {
@@ -68,3 +75,15 @@ bool CDiplomacyStatus::HasFactionMember(ICountryTagRef Other) const
 }
 
 bool CDiplomacyStatus::IsFactionLeader() const { return _pFaction != nullptr && _pFaction->GetLeader() == _pCountry; }
+
+void CDiplomacyStatus::SetLegitimacy(CFixedPoint Legitimacy)
+{
+  const CFixedPoint Maximum = std::max(NDefines::NCountry::GIE_MAX_LEGITIMACY, CFixedPoint());
+  _Legitimacy = std::clamp(Legitimacy, CFixedPoint(), Maximum);
+}
+
+CFixedPoint CDiplomacyStatus::GetLegitimacyRatio() const
+{
+  const CFixedPoint Maximum = NDefines::NCountry::GIE_MAX_LEGITIMACY;
+  return Maximum.GetRaw() > 0 ? _Legitimacy / Maximum : CFixedPoint();
+}

@@ -23,6 +23,8 @@
 #include "countrytag.h"
 #include "gamedate.h"
 
+#include "qor_core/fixed.h"
+
 #include "qor_core/qorarray.h"
 
 class CCountry;
@@ -45,6 +47,14 @@ public:
   // hosting it, and Host lists it. Host must be a valid tag of another
   // country (otherwise reported, nothing changes).
   void BecomeExile(CCountryTag Host);
+  // A government in exile's legitimacy, kept in [0,
+  // NCountry::GIE_MAX_LEGITIMACY]; the ratio is legitimacy / that maximum
+  // (0 while the maximum is not positive). The exile operations that move it
+  // join with the relations code.
+  CFixedPoint GetLegitimacy() const { return _Legitimacy; }
+  void SetLegitimacy(CFixedPoint Legitimacy);
+  CFixedPoint GetLegitimacyRatio() const;
+
   // Ends every exile link of the country (annexation): it leaves its host's
   // list, and the exiles it hosts lose their host.
   void ClearExileLinks();
@@ -81,6 +91,7 @@ private:
 
   CCountry* _pCountry;
   CCountryTag _HostingUs;
+  CFixedPoint _Legitimacy;
   CQorArray<CCountryTag> _HostedExiles;
   CFaction* _pFaction = nullptr; // not owned
   CGameDate _FactionJoinDate;

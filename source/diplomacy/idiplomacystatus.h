@@ -38,4 +38,8 @@ public:
   virtual bool HasFactionMember(ICountryTagRef Other) const = 0;
   // True when the country has a faction and is its first member.
   virtual bool IsFactionLeader() const = 0;
+  // The country holds a war relation in which it attacks (defends). The
+  // relations code answers; until then no war is either.
+  virtual bool HasOffensiveWarRelation() const { return false; }
+  virtual bool HasDefensiveWarRelation() const { return false; }
 };

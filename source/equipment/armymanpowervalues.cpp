@@ -32,6 +32,7 @@ void CArmyManpowerValues::Return(CFixedPoint Factor, uint32_t nFlags)
     _Entries.RemoveRange(i, i + 1);
     CCountry* pSupplier = Entry._Supplier.IsValid() ? Entry._Supplier.AccessCountry() : nullptr;
     if (pSupplier != nullptr)
-      pSupplier->AccessManpower().AddManpower(static_cast<int64_t>(Entry._nAmount) * Factor.GetRaw() / 1000, nFlags);
+      pSupplier->AccessManpower().AddManpowerWithFlags(
+          static_cast<int32_t>(static_cast<int64_t>(Entry._nAmount) * Factor.GetRaw() / 1000), nFlags);
   }
 }

@@ -29,7 +29,7 @@ public:
   int64_t GetTotal() const;
 
   // From the last entry to the first: the supplier's country gets its amount
-  // x Factor (truncated toward zero) through CCountryManpower::AddManpower
+  // x Factor (truncated toward zero) through CCountryManpower::AddManpowerWithFlags
   // with nFlags, and the entry goes. A supplier whose tag names no country
   // gets nothing. The list is empty afterwards.
   void Return(CFixedPoint Factor, uint32_t nFlags);

@@ -206,6 +206,17 @@ public:
     CScopedLock Lock(&_ObjectLock);
     return _Objects.GetSize();
   }
+  // Takes every object listed after the first nFirst out of the list: for a
+  // caller that made objects that are no script to validate (with whatever
+  // they made themselves) while no other thread listed any. Objects are only
+  // appended, and a removal moves the last object into the gap, so the
+  // objects made since the list held nFirst are the ones from nFirst on.
+  void UnlistObjectsFrom(int32_t nFirst)
+  {
+    CScopedLock Lock(&_ObjectLock);
+    if (nFirst >= 0 && nFirst < _Objects.GetSize())
+      _Objects.Resize(nFirst);
+  }
 
 protected:
   // Stores the entry; a token registered already reports the check text and

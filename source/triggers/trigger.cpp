@@ -19,6 +19,7 @@
 #include "qor_core/scriptcontextrecord.h"
 #include "tavo_tokens.h"
 
+#include <map>
 #include <utility>
 
 namespace
@@ -451,6 +452,30 @@ void CTriggerDataBase::ValidateAll()
         if (!Trigger.ValidatePostLoad())
           LogTriggerError("Trigger failed to validate: " + Trigger.GetDescription() + "\n");
       });
+}
+
+int32_t CTriggerDataBase::RegisterGameVariables()
+{
+  // Never freed: the tables keep calling the triggers until the process ends.
+  static std::map<int32_t, CTrigger*>& s_GameVariableTriggers = *new std::map<int32_t, CTrigger*>();
+  int32_t nHandled = 0;
+  for (const auto& [nToken, pEntry] : GetEntries())
+  {
+    if (!pEntry->IsGameVariable() || s_GameVariableTriggers.count(nToken) != 0)
+      continue;
+    const int32_t nListed = GetNumListedObjects();
+    CTrigger* pTrigger = pEntry->Create();
+    // Neither the trigger nor the triggers it holds are script to validate.
+    UnlistObjectsFrom(nListed);
+    QOR_ASSERT(pTrigger);
+    if (pTrigger == nullptr)
+      continue;
+    pTrigger->SetToken(nToken);
+    pTrigger->RegisterGameVariable(nToken, pEntry->GetHelpText());
+    s_GameVariableTriggers.emplace(nToken, pTrigger);
+    ++nHandled;
+  }
+  return nHandled;
 }
 
 CString CTriggerDataBase::DumpText() const

@@ -238,6 +238,18 @@ public:
   // logs "Trigger failed to validate: " and the trigger's description. The
   // list is emptied: a second pass finds nothing.
   void ValidateAll();
+  // Offers the keywords to script as read-only built-in variables: for each
+  // entry that may be one (IsGameVariable), in token order, a trigger of the
+  // keyword's class calls RegisterGameVariable with the keyword and its help
+  // text (value triggers enter the keyword into the tables of their scope
+  // kinds, dynamicvariables.h; other triggers do nothing). That trigger (and
+  // any trigger it holds) is never listed for validation and is kept until
+  // the process ends, as the tables' getters call it. Entries handled by an earlier call are skipped,
+  // so the pass may run again after later registrations. Runs on the main
+  // thread while no other thread reads script or evaluates it: the tables
+  // take no lock.
+  // The number of keywords handled by this call.
+  int32_t RegisterGameVariables();
   // Per keyword in token order: "<keyword> - <help>", its scopes (" ???" for
   // any) and targets.
   CString DumpText() const;

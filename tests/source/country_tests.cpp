@@ -208,8 +208,8 @@ TEST_CASE("CCountry: a reset country is blank, with the defaults of the defines"
   CHECK_FALSE(Germany.GetSurrenderRecipient().IsValid());
   CHECK(Germany.GetCommandPower() == Fixed(30000));
   CHECK(Germany.GetAllocatedCommandPower() == CFixedPoint::VZERO);
-  CHECK(Germany.GetStability() == Fixed(500));
-  CHECK(Germany.GetWarSupport() == Fixed(300));
+  CHECK(Germany.GetBaseStability() == Fixed(500));
+  CHECK(Germany.GetBaseWarSupport() == Fixed(300));
   CHECK(Germany.GetResearchSlots() == 3);
   CHECK(Germany.GetCapitalStateId() == 0);
   CHECK(Germany.GetEffectiveCapitalStateId() == 0);

@@ -1,7 +1,9 @@
 #include "triggers/comparetriggers.h"
 
+#include "dynamicvariables.h"
 #include "eventscope.h"
 #include "source/testworld/testworld.h"
+#include "triggers/logicaltriggers.h"
 #include "triggers/triggerthreadstate.h"
 #include "variables.h"
 
@@ -320,4 +322,81 @@ TEST_CASE("A value trigger offers its keyword as a built-in variable of its scop
   CScopedVariable Untargeted;
   Untargeted.Parse("test_compare_game_variable");
   CHECK(Untargeted.GetValue(Scope) == CFixedPoint());
+}
+
+namespace
+{
+// Country keywords for the game-variable pass: a whole count of 7 and a
+// strength of 7.5.
+class CCountryCountTrigger : public CIntTrigger
+{
+public:
+  int32_t GetValue(const CEventScope& /*Scope*/) const override { return 7; }
+  int32_t GetSupportedScopes() const override { return SCOPE_TYPE_COUNTRY; }
+  int32_t GetSupportedTargets() const override { return SUPPORTED_TARGET_NONE; }
+};
+
+class CCountryStrengthTrigger : public CValueTrigger
+{
+public:
+  CFixedPoint GetValue(const CEventScope& /*Scope*/) const override { return CFixedPoint::FromRaw(7500); }
+  int32_t GetSupportedScopes() const override { return SCOPE_TYPE_COUNTRY; }
+  int32_t GetSupportedTargets() const override { return SUPPORTED_TARGET_NONE; }
+};
+} // namespace
+
+TEST_CASE("The game-variable pass makes value keywords built-in variables that script compares against",
+          "[comparetriggers]")
+{
+  CTestWorld World;
+  NTriggerTest::RegisterTestKeywords();
+  const int32_t nCount = CLexer::FindOrAddDynamicToken("cmp_gv_count");
+  const int32_t nStrength = CLexer::FindOrAddDynamicToken("cmp_gv_strength");
+  const int32_t nHidden = CLexer::FindOrAddDynamicToken("cmp_gv_hidden");
+  RegisterTrigger<CCountryCountTrigger>(nCount, "count help");
+  RegisterTrigger<CCountryStrengthTrigger>(nStrength, "strength help");
+  RegisterTrigger<CCountryCountTrigger>(nHidden, "needs arguments", false);
+  CEventScope Scope;
+  Scope.SetCountry(World.Tag("GER"), true);
+  CScopedVariable Count;
+  Count.Parse("var:cmp_gv_count");
+  CHECK(Count.GetValue(Scope) == CFixedPoint());
+
+  CTriggerDataBase& DataBase = CTriggerDataBase::GetInstance();
+  const int32_t nListed = DataBase.GetNumListedObjects();
+  CHECK(DataBase.RegisterGameVariables() >= 2);
+  // The triggers behind the variables are no script objects to validate.
+  CHECK(DataBase.GetNumListedObjects() == nListed);
+  CHECK(DataBase.RegisterGameVariables() == 0);
+
+  const DynamicVariableMap& Country = CountryDynamicVariables();
+  REQUIRE(Country.find("cmp_gv_count") != Country.end());
+  CHECK(Country.at("cmp_gv_count").sDescription == "count help");
+  CHECK(Country.at("cmp_gv_count").nIsTrigger == 1);
+  CHECK(Country.find("cmp_gv_hidden") == Country.end());
+  CHECK(StateDynamicVariables().find("cmp_gv_count") == StateDynamicVariables().end());
+  CHECK(Count.GetValue(Scope) == CFixedPoint::FromInt(7));
+
+  struct SCase
+  {
+    const char* pszMembers;
+    bool bResult;
+  };
+  const SCase Cases[] = {
+      {"cmp_gv_strength > var:cmp_gv_count", true},
+      {"cmp_gv_strength < var:cmp_gv_count", false},
+      // 7.5 compared as a whole number is 7, which 7 does not exceed.
+      {"cmp_gv_count > var:cmp_gv_strength", false},
+      {"cmp_gv_count < var:cmp_gv_strength", false},
+      // Not offered: the variable does not exist and reads 0.
+      {"cmp_gv_count > var:cmp_gv_hidden", true},
+      {"cmp_gv_strength < cmp_gv_hidden", false},
+  };
+  for (const SCase& Case : Cases)
+  {
+    INFO(Case.pszMembers);
+    CAndTrigger Root;
+    NTriggerTest::ReadBlock(Root, Case.pszMembers);
+    CHECK(Root.Evaluate(Scope) == Case.bResult);
+  }
 }
