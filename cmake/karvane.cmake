@@ -251,6 +251,11 @@ function(karvane_test_executables)
     endif()
     karvane_link(${_exe} PRIVATE ${_lib})
     catch_discover_tests(${_exe} TEST_PREFIX "${_exe}:" PROPERTIES TIMEOUT 120)
+    # ctest gives every case a process of its own; this runs them all in one
+    # process, in a fixed shuffled order, so that a case that leaves state
+    # behind for the next one fails here.
+    add_test(NAME ${_exe}_whole_shuffled COMMAND ${_exe} --order rand --rng-seed 20261218)
+    set_tests_properties(${_exe}_whole_shuffled PROPERTIES TIMEOUT 300)
     set_property(GLOBAL APPEND PROPERTY KARVANE_PROGRAMS ${_exe})
   endforeach()
 

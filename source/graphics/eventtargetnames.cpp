@@ -6,6 +6,7 @@
 #include "qor_core/qor_robin_hood_table.h"
 #include "qor_core/qorarray.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -65,3 +66,12 @@ const CString& GetEventTargetName(uint16_t nIndex)
 }
 
 int32_t GetNumEventTargetNames() { return AccessNames().Names.GetSize(); }
+
+void TruncateEventTargetNames(int32_t nCount)
+{
+  SEventTargetNames& Table = AccessNames();
+  nCount = std::max(nCount, 1);
+  for (int32_t nIndex = nCount; nIndex < Table.Names.GetSize(); ++nIndex)
+    Table.Indices.Erase(Table.Names[nIndex]);
+  Table.Names.RemoveRange(nCount, Table.Names.GetSize());
+}

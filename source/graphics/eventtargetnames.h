@@ -9,12 +9,14 @@
 //
 // Index 0 is the empty name and means "no name": a save leaves the name of a
 // target with flag 0 out, so no real name ever gets 0. New names take the
-// next index in the order they are first seen, case kept; the table is never
-// emptied. Once all 65,535 other indices are taken, a further name is logged
-// ("Too many event target names: ...", category "Error") and gets 0, so that
-// it never shares the index of another name; a target named by it is never
-// valid. A name holding a zero byte (only a damaged save or script has one)
-// is logged the same way ("Invalid event target name: ...") and gets 0.
+// next index in the order they are first seen, case kept; the game never
+// empties the table (TruncateEventTargetNames is for tests that fill it and
+// must leave it as they found it). Once all 65,535 other indices are taken, a
+// further name is logged ("Too many event target names: ...", category
+// "Error") and gets 0, so that it never shares the index of another name; a
+// target named by it is never valid. A name holding a zero byte (only a
+// damaged save or script has one) is logged the same way ("Invalid event
+// target name: ...") and gets 0.
 //
 // No lock: names are interned while script, saves and scripted texts are read
 // or expanded, by one thread at a time. Looking names up by index is safe
@@ -36,3 +38,7 @@ uint16_t FindEventTargetNameIndex(const CString& sName);
 const CString& GetEventTargetName(uint16_t nIndex);
 // The number of indices handed out so far, the empty name's included.
 int32_t GetNumEventTargetNames();
+// Forgets the names of index nCount and above, so that they are interned
+// anew; the empty name stays. An index forgotten reads as the empty name
+// until it is handed out again, so nothing may hold one.
+void TruncateEventTargetNames(int32_t nCount);

@@ -455,6 +455,9 @@ TEST_CASE("Robin-hood table: keys sharing one home grow the table at the distanc
 
 TEST_CASE("Robin-hood table: copies rebuild the entries at a fitting size", "[robinhood]")
 {
+  // Counted from here: elements of other cases (a container's stand-in for
+  // bad indices, say) may live for the whole process.
+  const int nLiveBefore = STracked::s_nLive;
   SECTION("a copy of one entry has 2 buckets until its next insertion")
   {
     CIdentityMap Source;
@@ -495,7 +498,7 @@ TEST_CASE("Robin-hood table: copies rebuild the entries at a fitting size", "[ro
     Small = static_cast<const CQorRobinHoodTable<int32_t, STracked>&>(Empty);
     CHECK(Small.GetSize() == 0);
     CHECK(Small.OwnsStorage()); // Clear keeps the array
-    CHECK(STracked::s_nLive == 0);
+    CHECK(STracked::s_nLive == nLiveBefore);
   }
 
   SECTION("moves hand the array over and leave the source empty with its load")
@@ -506,7 +509,7 @@ TEST_CASE("Robin-hood table: copies rebuild the entries at a fitting size", "[ro
     CQorRobinHoodTable<CString, STracked> Target;
     Target.FindOrInsert(CString("old"), 9);
     Target = std::move(Source);
-    CHECK(STracked::s_nLive == 2);
+    CHECK(STracked::s_nLive == nLiveBefore + 2);
     CHECK(Target.GetMaxLoad() == 0.75f);
     CHECK(Target.FindValue(CString("b"))->Value() == 2);
     CHECK_FALSE(Target.Contains(CString("old")));
@@ -518,7 +521,7 @@ TEST_CASE("Robin-hood table: copies rebuild the entries at a fitting size", "[ro
     CHECK(Constructed.GetSize() == 2);
     CHECK_FALSE(Target.OwnsStorage());
   }
-  CHECK(STracked::s_nLive == 0);
+  CHECK(STracked::s_nLive == nLiveBefore);
 }
 
 TEST_CASE("Robin-hood table: iteration follows the operations, not the machine", "[robinhood]")

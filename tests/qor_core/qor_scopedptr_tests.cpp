@@ -15,15 +15,18 @@ struct SDerived : STracked
   ~SDerived() override { ++s_nDerivedDeleted; }
 };
 
+// Lives are counted from the fixture on: elements of other cases (a
+// container's stand-in for bad indices, say) may live for the whole process.
 struct CTrackedFixture
 {
   CTrackedFixture()
   {
-    STracked::s_nLive = 0;
     STracked::ResetCounts();
     SDerived::s_nDerivedDeleted = 0;
   }
-  ~CTrackedFixture() { CHECK(STracked::s_nLive == 0); }
+  ~CTrackedFixture() { CHECK(STracked::s_nLive == nLiveBefore); }
+
+  const int nLiveBefore = STracked::s_nLive;
 };
 } // namespace
 
@@ -100,7 +103,7 @@ TEST_CASE_METHOD(CTrackedFixture, "TScopedPtr copy assignment copies the owned o
     REQUIRE(pTarget.GetRaw() != pSource.GetRaw());
     *pTarget->pValue = 9;
     CHECK(pSource->Value() == 2);
-    CHECK(STracked::s_nLive == 2);
+    CHECK(STracked::s_nLive == nLiveBefore + 2);
   }
   SECTION("into itself: the value survives")
   {
@@ -109,7 +112,7 @@ TEST_CASE_METHOD(CTrackedFixture, "TScopedPtr copy assignment copies the owned o
     p = Alias;
     REQUIRE_FALSE(p.IsNull());
     CHECK(p->Value() == 4);
-    CHECK(STracked::s_nLive == 1);
+    CHECK(STracked::s_nLive == nLiveBefore + 1);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "defines.h"
 #include "defines_registry.h"
+#include "source/defines_restore.h"
 
 #include "qor_core/vfs_fixture.h"
 #include "support/assert_capture.h"
@@ -41,6 +42,8 @@ const char* const NAMES[] = {
 class CTheatreDefinesFixture : public CVfsFixture
 {
 public:
+  CDefinesRestore Restore; // a load clamps the bounded defines of every category
+
   CTheatreDefinesFixture() { Reset(); }
   ~CTheatreDefinesFixture() { Reset(); }
 

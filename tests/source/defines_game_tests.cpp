@@ -1,6 +1,7 @@
 #include "defines_game.h"
 
 #include "defines.h"
+#include "source/defines_restore.h"
 
 #include "qor_core/vfs_fixture.h"
 #include "support/assert_capture.h"
@@ -17,6 +18,8 @@ using namespace NDefines;
 class CGameDefinesFixture : public CVfsFixture
 {
 public:
+  CDefinesRestore Restore; // a load clamps the bounded defines of every category
+
   CGameDefinesFixture() { NGame::GAME_SPEED_SECONDS.Clear(); }
   ~CGameDefinesFixture() { NGame::GAME_SPEED_SECONDS.Clear(); }
 

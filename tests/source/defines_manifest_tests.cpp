@@ -2,6 +2,7 @@
 
 #include "defines.h"
 #include "defines_registry.h"
+#include "source/defines_restore.h"
 
 #include "qor_core/vfs_fixture.h"
 #include "support/assert_capture.h"
@@ -233,6 +234,7 @@ std::vector<SLoggedLine> GameDefineLines(const CCapturingLogger& Log)
 class CManifestFixture : public CVfsFixture
 {
 public:
+  CDefinesRestore Restore; // the loads set and clamp the game's defines
   void Define(const std::string& sText) { MakeDataFile("common/defines/all.lua", sText); }
 
   // The readers report what the small trees lack.

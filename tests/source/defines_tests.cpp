@@ -4,6 +4,7 @@
 #include "defines_linearcolor.h"
 #include "defines_military.h"
 #include "defines_registry.h"
+#include "source/defines_restore.h"
 
 #include "qor_core/vfs_fixture.h"
 #include "support/assert_capture.h"
@@ -68,10 +69,13 @@ SCountryIntelInstance SevenEach()
 }
 
 // A scratch tree mounted as the virtual file system, a capturing logger and
-// the tests' defines reset to their initial values.
+// the tests' defines reset to their initial values; the game's defines, which
+// every load clamps, are put back afterwards.
 class CDefinesFixture : public CVfsFixture
 {
 public:
+  CDefinesRestore Restore;
+
   CDefinesFixture()
   {
     NTestA::COUNT = 0;

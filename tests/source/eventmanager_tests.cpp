@@ -224,6 +224,7 @@ TEST_CASE("A major event reaches every other existing country whose major condit
   STestEvent Test(9400, "major");
   Test.Event.SetMajor(true);
   CEventScope Scope = CountryScope(World.Tag("GER"));
+  SEffectLog::Get().Take(); // lines other cases' effects left
   CEventManager::GetInstance().FireEvent(&Test.Event, World.Tag("GER"), World.Tag("GER"), Scope, true);
   // GER first, then FRA and ENG, which exist; ITA owns nothing. The copies
   // run no immediate block.

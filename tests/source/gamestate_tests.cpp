@@ -6,6 +6,7 @@
 #include "karvanelib/random.h"
 #include "qor_core/thread/qor_thread.h"
 #include "qor_core/vfs_fixture.h"
+#include "source/defines_restore.h"
 #include "source/testworld/testworld.h"
 #include "support/assert_capture.h"
 
@@ -195,6 +196,7 @@ TEST_CASE("The seconds per game hour come from the define, or the built-in table
   const SCase aCases[] = {{-1, 2.0f, 3.0f}, {INT32_MIN, 2.0f, 3.0f}, {0, 2.0f, 3.0f}, {1, 0.5f, 1.0f},
                           {3, 0.1f, 0.25f}, {4, 0.0f, 0.125f},     {9, 0.0f, 0.125f}, {INT32_MAX, 0.0f, 0.125f}};
 
+  const CDefinesRestore Restore; // the load clamps the bounded defines of every category
   NDefines::NGame::GAME_SPEED_SECONDS.Clear();
   for (const SCase& Case : aCases)
   {

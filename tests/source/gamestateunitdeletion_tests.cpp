@@ -4,6 +4,7 @@
 #include "defines_military.h"
 #include "source/testworld/testtick.h"
 #include "support/assert_capture.h"
+#include "support/define_override.h"
 #include "units/unit.h"
 
 #include "karvanelib/random.h"
@@ -33,22 +34,14 @@ int64_t Manpower(CTickRig& Rig, const char* pszTag) { return Rig.World.Country(p
 // The disband defines of one test, put back afterwards.
 struct SDisbandDefines
 {
-  SDisbandDefines()
-  {
-    NDefines::NNavy::DISBAND_MANPOWER_LOSS = CFixedPoint::FromRaw(100);                    // keep 0.9
-    NDefines::NMilitary::NAVAL_TRANSFER_DISBAND_MANPOWER_FACTOR = CFixedPoint::FromRaw(500); // 0.5
-    NDefines::NMilitary::ENCIRCLED_DISBAND_MANPOWER_FACTOR = CFixedPoint::FromRaw(250);      // 0.25
-    NDefines::NRailwayGun::DISBAND_MANPOWER_LOSS = CFixedPoint::FromRaw(200);              // keep 0.8
-    NDefines::NRailwayGun::ENCIRCLED_DISBAND_MANPOWER_FACTOR = CFixedPoint::FromRaw(500);  // 0.5
-  }
-  ~SDisbandDefines()
-  {
-    NDefines::NNavy::DISBAND_MANPOWER_LOSS = CFixedPoint();
-    NDefines::NMilitary::NAVAL_TRANSFER_DISBAND_MANPOWER_FACTOR = CFixedPoint();
-    NDefines::NMilitary::ENCIRCLED_DISBAND_MANPOWER_FACTOR = CFixedPoint();
-    NDefines::NRailwayGun::DISBAND_MANPOWER_LOSS = CFixedPoint();
-    NDefines::NRailwayGun::ENCIRCLED_DISBAND_MANPOWER_FACTOR = CFixedPoint();
-  }
+  using CFixedOverride = CDefineOverride<CFixedPoint>;
+  CFixedOverride NavyLoss{NDefines::NNavy::DISBAND_MANPOWER_LOSS, CFixedPoint::FromRaw(100)}; // keep 0.9
+  CFixedOverride NavalTransfer{NDefines::NMilitary::NAVAL_TRANSFER_DISBAND_MANPOWER_FACTOR,
+                               CFixedPoint::FromRaw(500)}; // 0.5
+  CFixedOverride Encircled{NDefines::NMilitary::ENCIRCLED_DISBAND_MANPOWER_FACTOR, CFixedPoint::FromRaw(250)}; // 0.25
+  CFixedOverride RailwayGunLoss{NDefines::NRailwayGun::DISBAND_MANPOWER_LOSS, CFixedPoint::FromRaw(200)}; // keep 0.8
+  CFixedOverride RailwayGunEncircled{NDefines::NRailwayGun::ENCIRCLED_DISBAND_MANPOWER_FACTOR,
+                                     CFixedPoint::FromRaw(500)}; // 0.5
 };
 } // namespace
 

@@ -457,7 +457,6 @@ TEST_CASE("CProvince::GetName: custom name, victory-point name, state name, id",
     CHECK_FALSE(bVictoryPoints); // left alone
   }
   LocalizeDestroyTables();
-  LocalizeCreateTables();
 }
 
 TEST_CASE("CProvince::Reset empties the province but keeps its place", "[province]")

@@ -26,10 +26,33 @@ CThreadDataTable& GetThreadDataTable()
 // Written once, by the main thread, before any other thread of the system
 // runs; read afterwards without a lock.
 bool _bIsMainThreadSet = false;
+
+// Empties the calling thread's record when the thread ends: the table keeps
+// records by thread identifier, which the system hands to a later thread.
+// The main thread's record is kept, for what runs after main returns.
+class CRecordEmptier
+{
+public:
+  ~CRecordEmptier()
+  {
+    SThreadData& Data = GetThreadDataTable().local();
+    if (!Data._bIsMainThread)
+      Data = SThreadData();
+  }
+};
+
+void EmptyRecordAtThreadEnd()
+{
+  thread_local CRecordEmptier s_Emptier;
+  (void)s_Emptier;
+}
 } // namespace
 
 SThreadData& ThreadGetData()
 {
+  // Every time, not only when the table makes the record: a thread that
+  // finds the record of an ended one must empty it at its own end too.
+  EmptyRecordAtThreadEnd();
   return GetThreadDataTable().local();
 }
 

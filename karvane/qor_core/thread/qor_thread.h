@@ -6,7 +6,8 @@
 // that runs main. From then on ThreadIsMainThread answers from the calling
 // thread's own record, so guarding "main thread only" code costs one lookup
 // by thread identifier and never takes a lock. Records are made on a thread's
-// first question and live until the process ends.
+// first question and are emptied when the thread ends, so a later thread that
+// the system gives the same identifier starts unnamed.
 
 #include "qor_core/text.h"
 

@@ -61,6 +61,36 @@ TEST_CASE("ThreadIsMainThread knows the registered main thread only", "[thread]"
   CHECK(sOtherName.IsEmpty());
 }
 
+TEST_CASE("A thread's record ends with it: a later thread given the same identifier starts unnamed", "[thread]")
+{
+  // The system hands an ended thread's identifier to a later thread, most
+  // often the very next one; a few tries make sure the case sees it happen.
+  bool bReused = false;
+  for (int nTry = 0; nTry < 20 && !bReused; ++nTry)
+  {
+    std::thread::id Ended;
+    std::thread First(
+        [&]
+        {
+          ThreadSetName("Ended Thread");
+          Ended = std::this_thread::get_id();
+        });
+    First.join();
+    std::thread::id Later;
+    CString sLaterName("unset");
+    std::thread Second(
+        [&]
+        {
+          Later = std::this_thread::get_id();
+          sLaterName = ThreadGetName();
+        });
+    Second.join();
+    CHECK(sLaterName.IsEmpty());
+    bReused = Later == Ended;
+  }
+  CHECK(bReused);
+}
+
 TEST_CASE("Atomic read-modify-write operations return the previous value", "[thread][atomic]")
 {
   struct SCase

@@ -4,6 +4,7 @@
 #include "gamestate.h"
 #include "source/testworld/testworld.h"
 #include "support/assert_capture.h"
+#include "support/define_override.h"
 
 #include <catch2/catch.hpp>
 
@@ -17,11 +18,11 @@ CFixedPoint Fixed(int32_t nRaw) { return CFixedPoint::FromRaw(nRaw); }
 
 const CGameDate DAY(CString("1936.1.1"));
 
-// The daily decay for one test.
+// The daily decay for one test, put back afterwards.
 struct SDecay
 {
-  explicit SDecay(int32_t nRaw) { NDefines::NDiplomacy::TENSION_DECAY_DAILY = Fixed(nRaw); }
-  ~SDecay() { NDefines::NDiplomacy::TENSION_DECAY_DAILY = CFixedPoint(); }
+  explicit SDecay(int32_t nRaw) : Override(NDefines::NDiplomacy::TENSION_DECAY_DAILY, Fixed(nRaw)) {}
+  CDefineOverride<CFixedPoint> Override;
 };
 
 std::vector<int32_t> Threats(const CWorldThreat& Threat)

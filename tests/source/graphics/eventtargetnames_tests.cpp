@@ -10,6 +10,33 @@
 
 using NScriptTest::SLogRecorder;
 
+namespace
+{
+// The table is the process's: a case that fills or truncates it puts back, at
+// its end, the names it found at their indices, so that the cases after it
+// still intern new names and read the old ones.
+class CEventTargetNamesRestore
+{
+public:
+  CEventTargetNamesRestore()
+  {
+    for (int32_t nIndex = 1; nIndex < GetNumEventTargetNames(); ++nIndex)
+      _Names.push_back(GetEventTargetName(static_cast<uint16_t>(nIndex)));
+  }
+  ~CEventTargetNamesRestore()
+  {
+    TruncateEventTargetNames(1);
+    for (const CString& sName : _Names)
+      GetEventTargetNameIndex(sName);
+  }
+  CEventTargetNamesRestore(const CEventTargetNamesRestore&) = delete;
+  CEventTargetNamesRestore& operator=(const CEventTargetNamesRestore&) = delete;
+
+private:
+  std::vector<CString> _Names; // from index 1
+};
+} // namespace
+
 TEST_CASE("Event-target names: index 0 is the empty name, names get the next index once, case kept",
           "[eventtargetnames]")
 {
@@ -28,6 +55,36 @@ TEST_CASE("Event-target names: index 0 is the empty name, names get the next ind
   CHECK(GetEventTargetName(static_cast<uint16_t>(nUpper + 1)).IsEmpty());
 }
 
+TEST_CASE("Event-target names: truncating forgets the later names, which are interned anew, and keeps the rest",
+          "[eventtargetnames]")
+{
+  CEventTargetNamesRestore Restore;
+  const uint16_t nKept = GetEventTargetNameIndex("names_test_kept");
+  const int32_t nCount = GetNumEventTargetNames();
+  const uint16_t nForgotten = GetEventTargetNameIndex("names_test_forgotten");
+  GetEventTargetNameIndex("names_test_forgotten_too");
+
+  TruncateEventTargetNames(nCount);
+  CHECK(GetNumEventTargetNames() == nCount);
+  CHECK(GetEventTargetName(nForgotten).IsEmpty());
+  CHECK(GetEventTargetName(nKept) == "names_test_kept");
+  CHECK(GetEventTargetNameIndex("names_test_kept") == nKept);
+  CHECK(GetEventTargetNameIndex("names_test_forgotten_too") == nForgotten);
+  CHECK(GetEventTargetName(nForgotten) == "names_test_forgotten_too");
+  CHECK(GetNumEventTargetNames() == nCount + 1);
+
+  // Past the end nothing changes; at 0 or below the empty name stays.
+  TruncateEventTargetNames(nCount + 5);
+  CHECK(GetNumEventTargetNames() == nCount + 1);
+  for (const int32_t nBelow : {0, -1})
+  {
+    TruncateEventTargetNames(nBelow);
+    CHECK(GetNumEventTargetNames() == 1);
+    CHECK(GetEventTargetNameIndex("") == 0);
+    CHECK(GetEventTargetName(nKept).IsEmpty());
+  }
+}
+
 TEST_CASE("Event-target names: a name holding a zero byte is logged and gets 0, and the table stays as it was",
           "[eventtargetnames]")
 {
@@ -43,10 +100,10 @@ TEST_CASE("Event-target names: a name holding a zero byte is logged and gets 0, 
   CHECK(Lines[0].rfind("Invalid event target name: save_", 0) == 0);
 }
 
-// Last in this file: it fills the process's table.
 TEST_CASE("Event-target names: a full table logs a further name and gives it 0, never another name's index",
           "[eventtargetnames]")
 {
+  CEventTargetNamesRestore Restore;
   for (int32_t i = GetNumEventTargetNames(); i < MAX_EVENT_TARGET_NAMES; ++i)
     GetEventTargetNameIndex(CString("filler_") + CString::FromInt(i));
   CHECK(GetNumEventTargetNames() == MAX_EVENT_TARGET_NAMES);
