@@ -24,9 +24,10 @@
 
 // The largest single request made to malloc, calloc or realloc while a probe
 // is running, libarchive's and liblzma's included (this executable's
-// definitions come before the C library's). Not under the address sanitizer,
-// which has its own allocator: there only the refusals are checked.
-#if !defined(__SANITIZE_ADDRESS__)
+// definitions come before the C library's). Not under the sanitizers, which
+// have their own allocators (the thread sanitizer calls malloc before it is
+// ready to see one of ours): there only the refusals are checked.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define SEVENZIP_TESTS_PROBE_ALLOCATIONS 1
 extern "C" void* __libc_malloc(size_t nSize);
 extern "C" void* __libc_calloc(size_t nCount, size_t nSize);
