@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-bool g_bAssertsEnabled = true;
+std::atomic<bool> g_bAssertsEnabled{true};
 
 namespace
 {

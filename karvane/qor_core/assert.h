@@ -17,13 +17,15 @@
 
 #include "platform/platform_debug.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CString;
 struct SMutex;
 
-// Process-wide switch of the ordinary checks; true at start.
-extern bool g_bAssertsEnabled;
+// Process-wide switch of the ordinary checks; true at start. Every thread
+// reads it at each check while it may be switched at run time, hence atomic.
+extern std::atomic<bool> g_bAssertsEnabled;
 
 // Takes a failure over when installed. Returns true when it dealt with it (and
 // then set the break flag and ignore switch itself), false to pass it on.
