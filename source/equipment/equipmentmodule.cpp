@@ -464,7 +464,7 @@ void CEquipmentModule::ResolveConversions()
     if (!Source.IsValid())
       GetLogger()->CreateStream(__FILE__, __LINE__, LOG_ERROR_CATEGORY)
           << "Invalid source module \"" << CLexer::GetTokenText(Conversion.GetSourceModuleToken()).c_str()
-          << "\" in module conversion specification.\n";
+          << "\" in module conversion definition.\n";
   }
 }
 

@@ -52,7 +52,7 @@ int64_t AIUpdates(CTickRig& Rig, const char* pszTag)
 TEST_CASE("The host's AI pass updates the AI of every existing AI-controlled country once an hour",
           "[gamestate][ai]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTickRig& Rig = Owned.Rig;
   SHostedGame Game(Rig);
   CGameState& GameState = Rig.GameState();
@@ -91,7 +91,7 @@ TEST_CASE("The host's AI pass updates the AI of every existing AI-controlled cou
 
 TEST_CASE("No AI pass runs on a client, before the game has started or without AIs", "[gamestate][ai]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTickRig& Rig = Owned.Rig;
   SHostedGame Game(Rig);
   CGameState& GameState = Rig.GameState();
@@ -122,7 +122,7 @@ TEST_CASE("No AI pass runs on a client, before the game has started or without A
 
 TEST_CASE("With the AI switched off, the AI-controlled countries run without it", "[gamestate][ai]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTickRig& Rig = Owned.Rig;
   SHostedGame Game(Rig);
   CGameState& GameState = Rig.GameState();
@@ -144,7 +144,7 @@ TEST_CASE("The AI pass runs and ends where oneTBB may use a single thread", "[ga
 {
   CTestWatchdog Watchdog("the AI pass at a concurrency of 1", std::chrono::seconds(60));
   const tbb::global_control Concurrency(tbb::global_control::max_allowed_parallelism, 1);
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTickRig& Rig = Owned.Rig;
   SHostedGame Game(Rig);
   Rig.GameState().SetGameStarted(true);

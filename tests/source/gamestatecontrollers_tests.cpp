@@ -348,7 +348,7 @@ TEST_CASE("The controllers report lists humans and disabled controllers, however
           "[gamestate][controllers]")
 {
   const std::string sLong(90, 'L');
-  CTestWorld World(CTestWorld::SSpec{{"---", "GER", sLong, "FRA"}, {}});
+  CTestWorld World(CTestWorld::SLayout{{"---", "GER", sLong, "FRA"}, {}});
   CGameState& GameState = World.GameState();
   CHECK(GameState.GetControllersReport().IsEmpty());
 

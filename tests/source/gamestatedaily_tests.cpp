@@ -38,7 +38,7 @@ TEST_CASE("A day runs the intel steps, the parallel and post-daily steps for the
           "for every country and the serial step from index 1",
           "[gamestate][daily]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTickRig& Rig = Owned.Rig;
   Rig.GameState().SetCurrentDate(CGameDate(CString("1936.3.10.24")));
   Rig.Tick();
@@ -85,7 +85,7 @@ TEST_CASE("The existing-country list keeps the existing countries, swapping each
       {{"FRA", "ITA", "D03"}, {7, 4, 3}},
       {{}, {}},
   }));
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), Case.Owners);
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), Case.Owners);
   CTestWorld& World = Owned.Rig.World;
 
   CQorArray<int32_t> Expected;
@@ -119,7 +119,7 @@ TEST_CASE("Pending events whose timeout fell on an earlier day expire", "[gamest
 TEST_CASE("Each day an initialised strategy layer counts down to its next access-list rebuild",
           "[gamestate][daily][ai]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTickRig& Rig = Owned.Rig;
   Rig.GameState().SetCurrentDate(CGameDate(CString("1936.3.10.23")));
   Rig.Tick();

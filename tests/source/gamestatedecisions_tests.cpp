@@ -46,14 +46,14 @@ std::vector<std::string> Describe(const CQorArray<CTargetedDecision*>& Records)
 }
 
 // Eight tag-file countries, state i owned by country i.
-const CTestWorld::SSpec EIGHT_COUNTRIES{{"---", "GER", "ENG", "FRA", "ITA", "SOV", "USA", "JAP", "CHI"}, {}};
+const CTestWorld::SLayout EIGHT_COUNTRIES{{"---", "GER", "ENG", "FRA", "ITA", "SOV", "USA", "JAP", "CHI"}, {}};
 const std::vector<std::string> EIGHT_OWNERS{"GER", "ENG", "FRA", "ITA", "SOV", "USA", "JAP", "CHI"};
 } // namespace
 
 TEST_CASE("Targets gathered in a country's hour are tested after the parallel pass and become its records",
           "[gamestate][decisions]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTickRig& Rig = Owned.Rig;
   SDecisions Decisions;
   for (const char* pszTag : {"GER", "ENG"})
@@ -125,7 +125,7 @@ TEST_CASE("A candidate whose target lost its last state before the batch is drop
 
 TEST_CASE("With no candidate at all every owner of the list is still visited", "[gamestate][decisions]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTickRig& Rig = Owned.Rig;
   SDecisions Decisions;
   CDecisionStatus& Germany = *Rig.Country("GER").GetDecisionStatus();

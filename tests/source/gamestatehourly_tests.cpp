@@ -49,7 +49,7 @@ namespace
 using Steps = std::vector<std::string>;
 
 // The countries of the ranking: five of the tag files and a dynamic slot.
-const CTestWorld::SSpec RANKING_COUNTRIES{{"---", "GER", "ENG", "FRA", "ITA", "SOV"}, {"D01"}};
+const CTestWorld::SLayout RANKING_COUNTRIES{{"---", "GER", "ENG", "FRA", "ITA", "SOV"}, {"D01"}};
 
 // The relations of one country as the delivery routes read them: trade with
 // the listed country indices, nothing else.
@@ -108,7 +108,7 @@ TEST_CASE("The hour's countries exist or live in exile: each runs every parallel
           "the existing ones the serial steps in index order on the main thread",
           "[gamestate][hourly]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTickRig& Rig = Owned.Rig;
   Rig.Country("FRA").AccessDiplomacyStatus().BecomeExile(Rig.World.Tag("ENG"));
   Rig.GameState().SetPlayer(Rig.World.Tag("ENG"));
@@ -153,7 +153,7 @@ TEST_CASE("The hour's countries exist or live in exile: each runs every parallel
 TEST_CASE("A parallel step that draws from the game's generator is reported, and the passes leave draws allowed",
           "[gamestate][hourly][daily][random]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTickRig& Rig = Owned.Rig;
   CAssertCapture Capture;
   Rig.Country("GER").OnParallelStep = [] { RandomInt(__FILE__, __LINE__); };
@@ -170,7 +170,7 @@ TEST_CASE("The first hour activates the AI of every country taking part and sets
           "strategy layers",
           "[gamestate][hourly][ai]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTickRig& Rig = Owned.Rig;
   Rig.Country("FRA").AccessDiplomacyStatus().BecomeExile(Rig.World.Tag("ENG"));
   Rig.Tick();
@@ -476,7 +476,7 @@ public:
   }
 
 private:
-  static CTestWorld::SSpec Countries()
+  static CTestWorld::SLayout Countries()
   {
     return {{"---", "GER", "ENG", "FRA", "ITA", "SOV", "USA", "JAP", "CHI"}, {"D01", "D02"}};
   }

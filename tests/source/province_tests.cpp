@@ -244,8 +244,8 @@ TEST_CASE("CProvince::UpdateAutoController: the best score takes the lake, the o
   {
     INFO(Case.pszName);
     // The lake is province 1, its neighbours 2 .., each in a state of its own.
-    std::vector<G::SProvinceSpec> Provinces{{G::LAKE, {}}};
-    std::vector<G::SStateSpec> States{{{1}}};
+    std::vector<G::SProvinceShape> Provinces{{G::LAKE, {}}};
+    std::vector<G::SStateShape> States{{{1}}};
     for (size_t i = 0; i < Case.Neighbours.size(); ++i)
     {
       const int32_t nId = static_cast<int32_t>(i) + 2;

@@ -463,8 +463,8 @@ TEST_CASE("CState::GetBestNeighbourTag: 5 per passable neighbour, 1 per impassab
       {"counts do not wrap past 255", "ITA", Repeated({{50, "FRA"}, {51, "GER"}, {2, "FRA"}}), {}, "FRA"},
   }));
   CAPTURE(Case.pszName);
-  std::vector<G::SProvinceSpec> Provinces{{G::LAKE}};
-  std::vector<G::SStateSpec> States{{{1}, true}};
+  std::vector<G::SProvinceShape> Provinces{{G::LAKE}};
+  std::vector<G::SStateShape> States{{{1}, true}};
   std::vector<std::pair<int32_t, const char*>> Owners;
   for (const bool bImpassable : {false, true})
   {

@@ -14,7 +14,7 @@
 TEST_CASE("During the post-daily pass a strategy layer is reached only from the thread that updates its country",
           "[ai][strategy][threads]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTestWorld& World = Owned.Rig.World;
   CCountry& Germany = World.Country("GER");
   CCountry& England = World.Country("ENG");
@@ -46,7 +46,7 @@ TEST_CASE("During the post-daily pass a strategy layer is reached only from the 
 TEST_CASE("A strategy layer is set up only for a country that exists, and counts 5 to 9 days between rebuilds",
           "[ai][strategy]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTestWorld& World = Owned.Rig.World;
   GetEngineRandom().Seed(1939);
   CCountry& France = World.Country("FRA");

@@ -80,7 +80,7 @@ std::vector<std::string> Describe(const CQorArray<CTargetedDecision*>& Records)
 
 TEST_CASE("The allowed decisions are sorted into targeted ones, missions and the rest", "[politics][decisions]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTestWorld& World = Owned.Rig.World;
   SDecisions Decisions;
   CDecisionStatus& Status = *World.Country("GER").GetDecisionStatus();
@@ -113,7 +113,7 @@ TEST_CASE("A country's daily decision pass comes at the hour of its country inde
       {"D03", "1936.3.10.1", false, false},
   }));
   CAPTURE(Case.pszTag, Case.pszDate, Case.bForce);
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTestWorld& World = Owned.Rig.World;
   World.GameState().SetCurrentDate(CGameDate(CString(Case.pszDate)));
   CHECK(World.Country(Case.pszTag).GetDecisionStatus()->IsUpdateHour(Case.bForce) == Case.bExpected);
@@ -122,7 +122,7 @@ TEST_CASE("A country's daily decision pass comes at the hour of its country inde
 TEST_CASE("The open search gathers every other country, existing unless the decision takes any, and every state",
           "[politics][decisions]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTestWorld& World = Owned.Rig.World;
   SDecisions Decisions;
   CDecisionStatus& Status = *World.Country("GER").GetDecisionStatus();
@@ -147,7 +147,7 @@ TEST_CASE("The open search gathers every other country, existing unless the deci
 TEST_CASE("Resolving candidates makes one record per decision and target and empties the candidate lists",
           "[politics][decisions]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTestWorld& World = Owned.Rig.World;
   SDecisions Decisions;
   CDecisionStatus& Status = *World.Country("GER").GetDecisionStatus();
@@ -183,7 +183,7 @@ TEST_CASE("Resolving candidates makes one record per decision and target and emp
 TEST_CASE("The daily re-check drops the records whose target stopped existing or whose removal was asked",
           "[politics][decisions]")
 {
-  COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+  COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
   CTestWorld& World = Owned.Rig.World;
   SDecisions Decisions;
   CDecisionStatus& Status = *World.Country("GER").GetDecisionStatus();

@@ -4,18 +4,18 @@
 
 #include <utility>
 
-CTestGraphMap::CTestGraphMap(const std::vector<SProvinceSpec>& Provinces, const std::vector<SStateSpec>& States)
+CTestGraphMap::CTestGraphMap(const std::vector<SProvinceShape>& Provinces, const std::vector<SStateShape>& States)
 {
   _pPlains = _Terrain.AddTerrainType("plains");
   _pLakes = _Terrain.AddTerrainType("lakes");
   _Map.CreateProvinceTemplates(static_cast<int32_t>(Provinces.size()) + 1);
   for (int32_t nId = 1; nId <= static_cast<int32_t>(Provinces.size()); ++nId)
   {
-    const SProvinceSpec& Spec = Provinces[nId - 1];
+    const SProvinceShape& Layout = Provinces[nId - 1];
     CProvinceTemplate& Template = _Map.AccessProvinceTemplate(nId);
-    Template.SetFlags(Spec.eKind == LAND ? CProvinceTemplate::FLAG_LAND
-                                         : (Spec.eKind == LAKE ? CProvinceTemplate::FLAG_LAKE : 0));
-    Template.SetTerrain(Spec.eKind == LAKE ? _pLakes : _pPlains);
+    Template.SetFlags(Layout.eKind == LAND ? CProvinceTemplate::FLAG_LAND
+                                         : (Layout.eKind == LAKE ? CProvinceTemplate::FLAG_LAKE : 0));
+    Template.SetTerrain(Layout.eKind == LAKE ? _pLakes : _pPlains);
   }
   for (int32_t nId = 1; nId <= static_cast<int32_t>(Provinces.size()); ++nId)
   {
@@ -33,19 +33,19 @@ CTestGraphMap::CTestGraphMap(const std::vector<SProvinceSpec>& Provinces, const 
       }
     }
   }
-  for (const SStateSpec& Spec : States)
+  for (const SStateShape& Layout : States)
   {
     CStateTemplate* pTemplate = _StateTemplates.CreateStateTemplate();
-    for (const int32_t nProvince : Spec.Provinces)
+    for (const int32_t nProvince : Layout.Provinces)
       pTemplate->AddProvince(nProvince);
-    for (const int32_t nState : Spec.Neighbours)
+    for (const int32_t nState : Layout.Neighbours)
       pTemplate->AddNeighbour(nState);
-    pTemplate->SetImpassable(Spec.bImpassable);
+    pTemplate->SetImpassable(Layout.bImpassable);
   }
 }
 
-CTestGraphWorld::CTestGraphWorld(const std::vector<CTestGraphMap::SProvinceSpec>& Provinces,
-                                 const std::vector<CTestGraphMap::SStateSpec>& States)
+CTestGraphWorld::CTestGraphWorld(const std::vector<CTestGraphMap::SProvinceShape>& Provinces,
+                                 const std::vector<CTestGraphMap::SStateShape>& States)
     : Graph(Provinces, States)
 {
   World.GameState().SetupMap();

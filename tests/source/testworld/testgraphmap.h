@@ -45,9 +45,9 @@ public:
     SEA,
   };
 
-  struct SProvinceSpec
+  struct SProvinceShape
   {
-    SProvinceSpec(EKind eKind_ = LAND, std::vector<int32_t> Neighbours_ = {})
+    SProvinceShape(EKind eKind_ = LAND, std::vector<int32_t> Neighbours_ = {})
         : eKind(eKind_), Neighbours(std::move(Neighbours_))
     {
     }
@@ -55,9 +55,9 @@ public:
     std::vector<int32_t> Neighbours;
   };
 
-  struct SStateSpec
+  struct SStateShape
   {
-    SStateSpec(std::vector<int32_t> Provinces_, bool bImpassable_ = false, std::vector<int32_t> Neighbours_ = {})
+    SStateShape(std::vector<int32_t> Provinces_, bool bImpassable_ = false, std::vector<int32_t> Neighbours_ = {})
         : Provinces(std::move(Provinces_)), bImpassable(bImpassable_), Neighbours(std::move(Neighbours_))
     {
     }
@@ -66,7 +66,7 @@ public:
     std::vector<int32_t> Neighbours;
   };
 
-  CTestGraphMap(const std::vector<SProvinceSpec>& Provinces, const std::vector<SStateSpec>& States);
+  CTestGraphMap(const std::vector<SProvinceShape>& Provinces, const std::vector<SStateShape>& States);
   CTestGraphMap(const CTestGraphMap&) = delete;
   CTestGraphMap& operator=(const CTestGraphMap&) = delete;
 
@@ -90,8 +90,8 @@ private:
 class CTestGraphWorld
 {
 public:
-  CTestGraphWorld(const std::vector<CTestGraphMap::SProvinceSpec>& Provinces,
-                  const std::vector<CTestGraphMap::SStateSpec>& States);
+  CTestGraphWorld(const std::vector<CTestGraphMap::SProvinceShape>& Provinces,
+                  const std::vector<CTestGraphMap::SStateShape>& States);
 
   // In this order: the world goes first.
   CTestGraphMap Graph;

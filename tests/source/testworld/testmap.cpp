@@ -9,7 +9,7 @@
 
 namespace
 {
-struct SProvinceSpec
+struct SProvinceShape
 {
   int32_t nId;
   uint8_t nFlags;
@@ -18,7 +18,7 @@ struct SProvinceSpec
 };
 
 // Every province but the null one, in id order.
-const SProvinceSpec PROVINCES[] = {
+const SProvinceShape PROVINCES[] = {
     {CTestMap::EDGE, CProvinceTemplate::FLAG_LAND, "plains", {1, 1}},
     {CTestMap::LAKE, CProvinceTemplate::FLAG_LAKE, "lakes", {10, 10}},
     {CTestMap::SEA, 0, "ocean", {32, 24}},
@@ -73,9 +73,9 @@ CTestMap::CTestMap(bool bBuildPixelRuns)
 
 CVector2i CTestMap::Position(int32_t nProvince)
 {
-  for (const SProvinceSpec& Spec : PROVINCES)
-    if (Spec.nId == nProvince)
-      return Spec.Position;
+  for (const SProvinceShape& Layout : PROVINCES)
+    if (Layout.nId == nProvince)
+      return Layout.Position;
   return {0, 0};
 }
 
@@ -105,13 +105,13 @@ uint16_t CTestMap::ProvinceAt(int32_t x, int32_t y)
 void CTestMap::BuildProvinces()
 {
   _Map.CreateProvinceTemplates(PROVINCE_COUNT);
-  for (const SProvinceSpec& Spec : PROVINCES)
+  for (const SProvinceShape& Layout : PROVINCES)
   {
-    CProvinceTemplate& Template = _Map.AccessProvinceTemplate(Spec.nId);
-    Template.SetFlags(Spec.nFlags);
-    Template.SetTerrain(&_Terrain.FindByName(Spec.pszTerrain));
-    Template.SetPosition(Spec.Position);
-    Template.SetMapPoint({Spec.Position.x, Spec.Position.y + 1});
+    CProvinceTemplate& Template = _Map.AccessProvinceTemplate(Layout.nId);
+    Template.SetFlags(Layout.nFlags);
+    Template.SetTerrain(&_Terrain.FindByName(Layout.pszTerrain));
+    Template.SetPosition(Layout.Position);
+    Template.SetMapPoint({Layout.Position.x, Layout.Position.y + 1});
   }
   _Map.AccessProvinceTemplate(SEA).SetNavalNode(0);
   _Map.AccessProvinceTemplate(ISLAND).SetNavalNode(1);

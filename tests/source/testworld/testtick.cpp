@@ -348,8 +348,8 @@ void CRecordingUnit::Detach()
 
 // The rig ---------------------------------------------------------------------------------------
 
-CTickRig::CTickRig(const CTestWorld::SSpec& Spec)
-    : World(Spec, std::make_unique<CRecordingGameState>(Recorder)), Application(Recorder),
+CTickRig::CTickRig(const CTestWorld::SLayout& Layout)
+    : World(Layout, std::make_unique<CRecordingGameState>(Recorder)), Application(Recorder),
       Idler(Recorder)
 {
   ThreadSetMainThread();
@@ -374,22 +374,22 @@ void CTickRig::Tick(const CQorArray<int32_t>& Received) { GameState().HandleHour
 
 namespace
 {
-std::vector<CTestGraphMap::SProvinceSpec> OneProvinceEach(size_t nStates)
+std::vector<CTestGraphMap::SProvinceShape> OneProvinceEach(size_t nStates)
 {
-  return std::vector<CTestGraphMap::SProvinceSpec>(nStates, CTestGraphMap::SProvinceSpec());
+  return std::vector<CTestGraphMap::SProvinceShape>(nStates, CTestGraphMap::SProvinceShape());
 }
 
-std::vector<CTestGraphMap::SStateSpec> StatesOfOneProvince(size_t nStates)
+std::vector<CTestGraphMap::SStateShape> StatesOfOneProvince(size_t nStates)
 {
-  std::vector<CTestGraphMap::SStateSpec> States;
+  std::vector<CTestGraphMap::SStateShape> States;
   for (size_t i = 0; i < nStates; ++i)
     States.emplace_back(std::vector<int32_t>{static_cast<int32_t>(i) + 1});
   return States;
 }
 } // namespace
 
-COwnedStatesRig::COwnedStatesRig(const CTestWorld::SSpec& Spec, const std::vector<std::string>& Owners)
-    : Graph(OneProvinceEach(Owners.size()), StatesOfOneProvince(Owners.size())), Rig(Spec)
+COwnedStatesRig::COwnedStatesRig(const CTestWorld::SLayout& Layout, const std::vector<std::string>& Owners)
+    : Graph(OneProvinceEach(Owners.size()), StatesOfOneProvince(Owners.size())), Rig(Layout)
 {
   Rig.GameState().SetupMap();
   for (size_t i = 0; i < Owners.size(); ++i)

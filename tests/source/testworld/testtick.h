@@ -290,7 +290,7 @@ private:
 class CTickRig
 {
 public:
-  explicit CTickRig(const CTestWorld::SSpec& Spec = CTestWorld::DefaultSpec());
+  explicit CTickRig(const CTestWorld::SLayout& Layout = CTestWorld::DefaultLayout());
   ~CTickRig();
   CTickRig(const CTickRig&) = delete;
   CTickRig& operator=(const CTickRig&) = delete;
@@ -312,12 +312,12 @@ public:
 // province per state, each state owned by the country named for it (an
 // empty name: nobody), so that exactly those countries exist:
 //
-//   COwnedStatesRig Owned(CTestWorld::DefaultSpec(), {"GER", "GER", "ENG"});
+//   COwnedStatesRig Owned(CTestWorld::DefaultLayout(), {"GER", "GER", "ENG"});
 //   Owned.Rig.Tick();
 class COwnedStatesRig
 {
 public:
-  COwnedStatesRig(const CTestWorld::SSpec& Spec, const std::vector<std::string>& Owners);
+  COwnedStatesRig(const CTestWorld::SLayout& Layout, const std::vector<std::string>& Owners);
 
   // In this order: the map goes first.
   CTestGraphMap Graph;

@@ -11,20 +11,20 @@
 
 #include <utility>
 
-CTestWorld::CTestWorld() : CTestWorld(DefaultSpec()) {}
+CTestWorld::CTestWorld() : CTestWorld(DefaultLayout()) {}
 
-CTestWorld::CTestWorld(const SSpec& Spec) : CTestWorld(Spec, std::make_unique<CGameState>()) {}
+CTestWorld::CTestWorld(const SLayout& Layout) : CTestWorld(Layout, std::make_unique<CGameState>()) {}
 
-CTestWorld::CTestWorld(const SSpec& Spec, std::unique_ptr<CGameState> pGameState) : _pGameState(std::move(pGameState))
+CTestWorld::CTestWorld(const SLayout& Layout, std::unique_ptr<CGameState> pGameState) : _pGameState(std::move(pGameState))
 {
   ThreadSetMainThread();
   InitReferenceTables(0, 1);
-  for (const std::string& sTag : Spec.Tags)
+  for (const std::string& sTag : Layout.Tags)
     _Database.AddTag(CString(sTag.c_str()));
-  for (const std::string& sTag : Spec.DynamicTags)
+  for (const std::string& sTag : Layout.DynamicTags)
     _Database.AddDynamicTag(CString(sTag.c_str()));
   _pGameState->SetupCountries();
-  if (!Spec.bTestMap)
+  if (!Layout.bTestMap)
     return;
   _pTestMap = std::make_unique<CTestMap>();
   _pGameState->SetupMap();
@@ -33,17 +33,17 @@ CTestWorld::CTestWorld(const SSpec& Spec, std::unique_ptr<CGameState> pGameState
 
 CTestWorld::~CTestWorld() = default;
 
-const CTestWorld::SSpec& CTestWorld::DefaultSpec()
+const CTestWorld::SLayout& CTestWorld::DefaultLayout()
 {
-  static const SSpec s_Spec{{"---", "GER", "ENG", "FRA", "ITA"}, {"D01", "D02", "D03"}};
-  return s_Spec;
+  static const SLayout s_Layout{{"---", "GER", "ENG", "FRA", "ITA"}, {"D01", "D02", "D03"}};
+  return s_Layout;
 }
 
-CTestWorld::SSpec CTestWorld::WithTestMap()
+CTestWorld::SLayout CTestWorld::WithTestMap()
 {
-  SSpec Spec = DefaultSpec();
-  Spec.bTestMap = true;
-  return Spec;
+  SLayout Layout = DefaultLayout();
+  Layout.bTestMap = true;
+  return Layout;
 }
 
 void CTestWorld::HandOutTestMapTerritory()

@@ -11,7 +11,7 @@
 //   CTestWorld Mapped(CTestWorld::WithTestMap()); // the same, on the test map
 //   Mapped.State(1).SetController(Mapped.Tag("FRA"), true, true);
 //
-// The default world (DefaultSpec):
+// The default world (DefaultLayout):
 //
 //   index  tag   kind
 //   0      ---   the null country (the database's entry 0)
@@ -64,7 +64,7 @@ class CTestMap;
 class CTestWorld
 {
 public:
-  struct SSpec
+  struct SLayout
   {
     std::vector<std::string> Tags;        // entry 0 first
     std::vector<std::string> DynamicTags; // after the tags
@@ -72,16 +72,16 @@ public:
   };
 
   CTestWorld();
-  explicit CTestWorld(const SSpec& Spec);
+  explicit CTestWorld(const SLayout& Layout);
   // pGameState: made by the test, no other game state beside it.
-  CTestWorld(const SSpec& Spec, std::unique_ptr<CGameState> pGameState);
+  CTestWorld(const SLayout& Layout, std::unique_ptr<CGameState> pGameState);
   ~CTestWorld();
   CTestWorld(const CTestWorld&) = delete;
   CTestWorld& operator=(const CTestWorld&) = delete;
 
-  static const SSpec& DefaultSpec();
+  static const SLayout& DefaultLayout();
   // The default countries on the test map.
-  static SSpec WithTestMap();
+  static SLayout WithTestMap();
 
   CCountryDataBase& Database() { return _Database; }
   CGameState& GameState() { return *_pGameState; }
