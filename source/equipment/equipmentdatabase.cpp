@@ -128,6 +128,24 @@ const T& EntryWithName(const CQorArray<T*>& Entries, const CQorArray<CHashedStri
       return *Entries[i + 1];
   return Null;
 }
+
+// Hands each statement of the block the reader stands on to Read; a value
+// that is no block is refused.
+template <typename TRead>
+void ReadEachStatement(CReader& Reader, TRead Read)
+{
+  if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
+  {
+    Reader.ErrorAndSkipValue("Expected opening brace");
+    return;
+  }
+  CReaderBlockScope Nesting(Reader);
+  if (!Nesting.IsEntered())
+    return;
+  while (Reader.NextInBlock())
+    if (Reader.ReadStatement(false))
+      Read();
+}
 } // namespace
 
 void CEquipmentDatabase::ReadEquipmentFile(CReader& Reader, const CString& sFileName)
@@ -185,17 +203,7 @@ void CEquipmentDatabase::Refuse(CReader& Reader, const char* pszReason)
 
 void CEquipmentDatabase::ReadTypes(CReader& Reader)
 {
-  if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
-  {
-    Reader.ErrorAndSkipValue("Expected opening brace");
-    return;
-  }
-  CReaderBlockScope Nesting(Reader);
-  if (!Nesting.IsEntered())
-    return;
-  while (Reader.NextInBlock())
-    if (Reader.ReadStatement(false))
-      ReadType(Reader);
+  ReadEachStatement(Reader, [&] { ReadType(Reader); });
 }
 
 void CEquipmentDatabase::ReadType(CReader& Reader)
@@ -395,17 +403,7 @@ const CEquipmentUpgrade& CEquipmentDatabase::FindUpgradeByName(const CString& sN
 
 void CEquipmentDatabase::ReadUpgrades(CReader& Reader)
 {
-  if (Reader.GetRight().GetType() != LEXER_TOKEN_OPEN_BRACE)
-  {
-    Reader.ErrorAndSkipValue("Expected opening brace");
-    return;
-  }
-  CReaderBlockScope Nesting(Reader);
-  if (!Nesting.IsEntered())
-    return;
-  while (Reader.NextInBlock())
-    if (Reader.ReadStatement(false))
-      ReadUpgrade(Reader);
+  ReadEachStatement(Reader, [&] { ReadUpgrade(Reader); });
 }
 
 void CEquipmentDatabase::ReadUpgrade(CReader& Reader)
